@@ -34,8 +34,12 @@ void write(LogLevel level, std::string_view line) {
 }
 }  // namespace
 
-void Log::info(std::string_view line) { write(LogLevel::info, line); }
-void Log::error(std::string_view line) { write(LogLevel::error, line); }
+void Log::info(std::string_view line) {
+    write(LogLevel::info, line);
+}
+void Log::error(std::string_view line) {
+    write(LogLevel::error, line);
+}
 
 void Log::open_file(const std::string& path) {
     auto& s = state();

@@ -1,0 +1,20 @@
+#pragma once
+// Random: the one seeded generator of the game. Same seed, same sequence, on every platform
+// (the distributions are our own arithmetic, not the standard library's, whose results vary).
+#include <cstdint>
+
+class Random {
+public:
+    /// Restarts the sequence from a seed.
+    static void seed(uint64_t s);
+    /// Uniform integer in [a, b); returns a when b <= a.
+    static int range(int a, int b);
+    /// Uniform float in [a, b] (both ends included).
+    static float range(float a, float b);
+    /// Uniform float in [0, 1].
+    static float value() { return range(0.0f, 1.0f); }
+
+private:
+    static uint64_t next();
+    static inline uint64_t state_ = 0x853c49e6748fea9bULL;
+};

@@ -1,0 +1,96 @@
+#include "platform/core/Transform.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/GameObject.h"
+
+static uint64_t g_pose_counter = 0;
+
+void Transform::touched() {
+    pose_version_ = ++g_pose_counter;
+    for (Transform* c : children_) c->touched();
+}
+
+void Transform::set_local_position(const Vec3& p) {
+    local_position_ = p;
+    touched();
+}
+void Transform::set_local_rotation(const Quat& q) {
+    local_rotation_ = glm::normalize(q);
+    touched();
+}
+void Transform::set_local_scale(const Vec3& s) {
+    local_scale_ = s;
+    touched();
+}
+
+Mat4 Transform::local_to_world() const {
+    Mat4 m = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
+             glm::scale(Mat4(1.0f), local_scale_);
+    return parent_ ? parent_->local_to_world() * m : m;
+}
+
+Vec3 Transform::position() const {
+    if (!parent_) return local_position_;
+    return Vec3(parent_->local_to_world() * Vec4(local_position_, 1.0f));
+}
+
+void Transform::set_position(const Vec3& p) {
+    if (!parent_) {
+        set_local_position(p);
+        return;
+    }
+    set_local_position(Vec3(glm::inverse(parent_->local_to_world()) * Vec4(p, 1.0f)));
+}
+
+Quat Transform::rotation() const {
+    return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+}
+
+void Transform::set_rotation(const Quat& q) {
+    set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::look_at(const Vec3& target) {
+    const Vec3 d = target - position();
+    if (glm::length(d) > 1e-6f) set_rotation(math::look_rotation(d));
+}
+
+void Transform::set_parent(Transform* parent, bool keep_world) {
+    assert(parent != this && "a transform cannot be its own parent");
+    assert(!(parent && parent->is_child_of(this)) && "reparenting would create a cycle");
+    const Vec3 wp = position();
+    const Quat wr = rotation();
+    const Vec3 ws = keep_world && parent_ ? local_scale_ * parent_->local_scale() : local_scale_;
+    if (parent_) {
+        auto& sib = parent_->children_;
+        sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
+    }
+    parent_ = parent;
+    if (parent_) parent_->children_.push_back(this);
+    if (keep_world) {
+        local_scale_ = parent_ ? ws / parent_->local_scale() : ws;
+        set_position(wp);
+        set_rotation(wr);
+    }
+    touched();
+    if (game_object()) game_object()->refresh_hierarchy_activation();
+}
+
+Transform* Transform::child(int i) const {
+    assert(i >= 0 && i < int(children_.size()) && "child index out of range: check the scene data");
+    return children_[size_t(i)];
+}
+
+Transform* Transform::find(const std::string& name) const {
+    for (Transform* c : children_)
+        if (c->game_object()->name() == name) return c;
+    return nullptr;
+}
+
+bool Transform::is_child_of(const Transform* other) const {
+    for (const Transform* t = this; t; t = t->parent_)
+        if (t == other) return true;
+    return false;
+}

@@ -1,0 +1,70 @@
+#pragma once
+// Transform: position, rotation and scale of an object, relative to its parent.
+#include <vector>
+
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+
+class Transform : public Component {
+public:
+    /// Position relative to the parent.
+    const Vec3& local_position() const { return local_position_; }
+    void set_local_position(const Vec3& p);
+    /// Rotation relative to the parent.
+    const Quat& local_rotation() const { return local_rotation_; }
+    void set_local_rotation(const Quat& q);
+    /// Scale relative to the parent.
+    const Vec3& local_scale() const { return local_scale_; }
+    void set_local_scale(const Vec3& s);
+
+    /// World-space position.
+    Vec3 position() const;
+    void set_position(const Vec3& p);
+    /// World-space rotation.
+    Quat rotation() const;
+    void set_rotation(const Quat& q);
+    /// World Euler angles in degrees.
+    Vec3 euler_angles() const { return math::to_euler_degrees(rotation()); }
+    void set_euler_angles(const Vec3& e) { set_rotation(math::from_euler_degrees(e)); }
+    /// Local Euler angles in degrees.
+    Vec3 local_euler_angles() const { return math::to_euler_degrees(local_rotation_); }
+    void set_local_euler_angles(const Vec3& e) { set_local_rotation(math::from_euler_degrees(e)); }
+    /// World-space axes.
+    Vec3 forward() const { return rotation() * Vec3(0, 0, 1); }
+    Vec3 right() const { return rotation() * Vec3(1, 0, 0); }
+    Vec3 up() const { return rotation() * Vec3(0, 1, 0); }
+    /// Local-to-world matrix.
+    Mat4 local_to_world() const;
+    /// Moves by a world-space offset.
+    void translate(const Vec3& delta) { set_position(position() + delta); }
+    /// Turns so that forward points at `target`.
+    void look_at(const Vec3& target);
+
+    /// The parent transform, or null at the root.
+    Transform* parent() const { return parent_; }
+    /// Reparents; with keep_world the world pose is kept, otherwise the local one.
+    void set_parent(Transform* parent, bool keep_world = true);
+    /// Children in order.
+    const std::vector<Transform*>& children() const { return children_; }
+    int child_count() const { return int(children_.size()); }
+    /// The child at index i (asserts on a bad index).
+    Transform* child(int i) const;
+    /// Finds a direct child by object name.
+    Transform* find(const std::string& name) const;
+    /// True when this is `other` or lies below it.
+    bool is_child_of(const Transform* other) const;
+
+    /// Counts every pose change below and at this transform; physics uses it to see game moves.
+    uint64_t pose_version() const { return pose_version_; }
+
+private:
+    friend class GameObject;
+    friend class World;
+    void touched();
+    Transform* parent_ = nullptr;
+    std::vector<Transform*> children_;
+    Vec3 local_position_{0.0f};
+    Quat local_rotation_{1, 0, 0, 0};
+    Vec3 local_scale_{1.0f};
+    uint64_t pose_version_ = 0;
+};

@@ -1,0 +1,304 @@
+#include "platform/core/World.h"
+
+#include <algorithm>
+#include <cassert>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace {
+World* g_current = nullptr;
+}
+
+World::World() {
+    if (!g_current) g_current = this;
+}
+
+World::~World() {
+    // Tear down without running game hooks: the app is closing.
+    behaviours_.clear();
+    for (auto& o : objects_) o->mark_destroyed();
+    while (!objects_.empty()) objects_.pop_back();
+    if (g_current == this) g_current = nullptr;
+}
+
+World& World::current() {
+    assert(g_current && "no current World: create one (the app or SceneHarness does)");
+    return *g_current;
+}
+bool World::has_current() {
+    return g_current != nullptr;
+}
+void World::make_current() {
+    g_current = this;
+}
+
+bool World::is_live(const GameObject* go) const {
+    return !go->is_destroyed() && !go->dormant_ && go->scene_id() != kTemplates;
+}
+
+GameObject* World::create_object(const std::string& name, int scene_id) {
+    auto go = std::unique_ptr<GameObject>(new GameObject());
+    GameObject* raw = go.get();
+    raw->name_ = name;
+    raw->world_ = this;
+    raw->scene_id_ = scene_id == 0 ? active_scene_ : scene_id;
+    raw->dormant_ = batch_depth_ > 0;
+    objects_.push_back(std::move(go));
+    raw->transform_ = static_cast<Transform*>(raw->attach(std::make_unique<Transform>()));
+    if (raw->dormant_)
+        dormant_.push_back(raw);
+    else
+        raw->refresh_hierarchy_activation();
+    return raw;
+}
+
+void World::on_component_attached(Component* c) {
+    c->type_ = Registry::global().find(std::type_index(typeid(*c)));
+    if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+    GameObject* go = c->game_object();
+    if (go->transform_) go->refresh_hierarchy_activation();
+}
+
+void World::begin_batch() {
+    ++batch_depth_;
+}
+
+void World::end_batch() {
+    assert(batch_depth_ > 0 && "end_batch without begin_batch");
+    if (--batch_depth_ > 0) return;
+    auto woken = std::move(dormant_);
+    dormant_.clear();
+    for (GameObject* go : woken) go->dormant_ = false;
+    for (GameObject* go : woken)
+        if (!go->is_destroyed()) go->refresh_hierarchy_activation();
+}
+
+GameObject* World::clone_tree(GameObject* src, Transform* parent, int scene_id,
+                              std::vector<std::pair<Component*, const Component*>>& pairs,
+                              RemapTable& remap) {
+    GameObject* dst = create_object(src->name_, scene_id);
+    dst->tag_ = src->tag_;
+    dst->layer_ = src->layer_;
+    dst->active_ = src->active_;
+    dst->file_id_ = src->file_id_;
+    remap[src] = dst;
+    remap[src->transform_] = dst->transform_;
+    if (parent) dst->transform_->set_parent(parent, false);
+    dst->transform_->set_local_position(src->transform_->local_position());
+    dst->transform_->set_local_rotation(src->transform_->local_rotation());
+    dst->transform_->set_local_scale(src->transform_->local_scale());
+    for (auto& c : src->components_) {
+        if (c.get() == src->transform_ || c->is_destroyed()) continue;
+        const TypeDesc* d = c->type_desc();
+        if (!d) {
+            Log::errorf("instantiate: component of object '{}' is not registered and is not copied",
+                        src->name_);
+            continue;
+        }
+        auto copy = d->create();
+        copy->enabled_ = c->enabled_;
+        Component* raw = dst->attach(std::move(copy));
+        remap[c.get()] = raw;
+        pairs.emplace_back(raw, c.get());
+    }
+    const std::vector<Transform*> kids = src->transform_->children();
+    for (Transform* k : kids)
+        if (!k->game_object()->is_destroyed())
+            clone_tree(k->game_object(), dst->transform_, scene_id, pairs, remap);
+    return dst;
+}
+
+GameObject* World::instantiate(GameObject* source, Transform* parent) {
+    if (!source) return nullptr;
+    begin_batch();
+    std::vector<std::pair<Component*, const Component*>> pairs;
+    RemapTable remap;
+    const int scene = parent ? parent->game_object()->scene_id() : active_scene_;
+    GameObject* root = clone_tree(source, parent, scene, pairs, remap);
+    for (auto& [dst, src] : pairs) {
+        for (const FieldDesc& f : dst->type_desc()->fields) {
+            f.copy(*dst, *src);
+            f.remap(*dst, remap);
+        }
+    }
+    end_batch();
+    return root;
+}
+
+GameObject* World::instantiate(GameObject* source, const Vec3& position, const Quat& rotation,
+                               Transform* parent) {
+    if (!source) return nullptr;
+    begin_batch();
+    GameObject* root = instantiate(source, parent);
+    root->transform_->set_position(position);
+    root->transform_->set_rotation(rotation);
+    end_batch();
+    return root;
+}
+
+void World::mark_destroyed(Component* c) {
+    if (c->is_destroyed()) return;
+    assert(c != c->game_object()->transform_ && "destroy the object, not its transform");
+    const bool was_active = c->live_active_;
+    c->mark_destroyed();
+    has_destroyed_ = true;
+    if (was_active) {
+        c->live_active_ = false;
+        c->on_activation_changed(false);
+    }
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        b->routines_.stop_all();
+        if (b->awoken_) b->on_destroy();
+    }
+}
+
+void World::mark_destroyed(GameObject* go) {
+    if (go->is_destroyed()) return;
+    // Mark the whole subtree first, so that hooks run below see every part of it as gone.
+    std::vector<GameObject*> tree;
+    std::vector<GameObject*> stack{go};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        if (g->is_destroyed()) continue;
+        g->mark_destroyed();
+        tree.push_back(g);
+        for (Transform* k : g->transform_->children()) stack.push_back(k->game_object());
+    }
+    has_destroyed_ = true;
+    for (GameObject* g : tree)
+        for (size_t i = 0; i < g->components_.size(); ++i)
+            if (g->components_[i].get() != g->transform_) mark_destroyed(g->components_[i].get());
+}
+
+void World::destroy(Object* target) {
+    if (!target) return;
+    if (auto* go = dynamic_cast<GameObject*>(target))
+        mark_destroyed(go);
+    else if (auto* c = dynamic_cast<Component*>(target))
+        mark_destroyed(c);
+}
+
+void World::dont_destroy_on_load(GameObject* go) {
+    if (!go) return;
+    if (go->transform_->parent()) go->transform_->set_parent(nullptr, true);
+    go->scene_id_ = kSurvivors;
+}
+
+void World::replace_scene(const std::string& name) {
+    for (auto& o : objects_)
+        if (!o->is_destroyed() && !o->transform_->parent() && o->scene_id_ == active_scene_)
+            mark_destroyed(o.get());
+    flush_destroyed();
+    active_scene_ = next_scene_++;
+    active_scene_name_ = name;
+}
+
+void World::for_each_loaded_object(const std::function<void(GameObject*)>& f) const {
+    for (size_t i = 0; i < objects_.size(); ++i) {
+        GameObject* go = objects_[i].get();
+        if (go->is_destroyed() || go->dormant_) continue;
+        const int s = go->scene_id();
+        if (s == active_scene_ || s == kSurvivors) f(go);
+    }
+}
+
+void World::flush_destroyed() {
+    if (!has_destroyed_) return;
+    has_destroyed_ = false;
+    behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                     [](Behaviour* b) { return b->is_destroyed(); }),
+                      behaviours_.end());
+    // Detach destroyed subtrees from live parents, then drop destroyed components.
+    for (auto& o : objects_) {
+        GameObject* go = o.get();
+        if (go->is_destroyed()) {
+            Transform* p = go->transform_->parent();
+            if (p && !p->game_object()->is_destroyed()) go->transform_->set_parent(nullptr, false);
+            continue;
+        }
+        auto& cs = go->components_;
+        cs.erase(
+            std::remove_if(cs.begin(), cs.end(),
+                           [](const std::unique_ptr<Component>& c) { return c->is_destroyed(); }),
+            cs.end());
+    }
+    // Delete children before parents (children were created later or reparented; either way
+    // none of them is referenced once the whole set is gone).
+    std::vector<std::unique_ptr<GameObject>> dead;
+    auto it = std::stable_partition(
+        objects_.begin(), objects_.end(),
+        [](const std::unique_ptr<GameObject>& o) { return !o->is_destroyed(); });
+    for (auto i = it; i != objects_.end(); ++i) dead.push_back(std::move(*i));
+    objects_.erase(it, objects_.end());
+    for (auto& d : dead) {
+        // Cut the links inside the dead set so destructors never touch freed transforms.
+        d->transform_->parent_ = nullptr;
+        d->transform_->children_.clear();
+    }
+    dead.clear();
+}
+
+void World::post_frame(std::function<void()> action) {
+    post_frame_.push_back(std::move(action));
+}
+
+void World::run_post_frame() {
+    auto actions = std::move(post_frame_);
+    post_frame_.clear();
+    for (auto& a : actions) a();
+}
+
+namespace {
+bool callable(const Behaviour* b, const World& w) {
+    return !b->is_destroyed() && b->is_active_and_enabled() && w.is_live(b->game_object());
+}
+}  // namespace
+
+void World::run_start() {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ || !callable(b, *this)) continue;
+        b->started_ = true;
+        b->start();
+    }
+}
+
+void World::run_update() {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && callable(b, *this)) b->update();
+    }
+}
+
+void World::run_fixed_update() {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && callable(b, *this)) b->fixed_update();
+    }
+}
+
+void World::run_late_update() {
+    const size_t n = behaviours_.size();
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && callable(b, *this)) b->late_update();
+    }
+}
+
+void World::run_routines(bool end_of_frame_phase) {
+    const size_t n = behaviours_.size();
+    const double now = Time::time();
+    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+        Behaviour* b = behaviours_[i];
+        if (b->routines_.count() > 0 && callable(b, *this))
+            b->routines_.resume(end_of_frame_phase, now);
+    }
+}

@@ -1,0 +1,101 @@
+#pragma once
+// World: owns every live object of the running app, the loaded scene and the objects that
+// survive scene loads, and runs the behaviour phases of the frame. One World is current at a
+// time (the app's, or a test harness's); static look-ups go to it. Main thread only.
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Ref.h"
+
+class GameObject;
+class Component;
+class Behaviour;
+class Transform;
+
+class World {
+public:
+    /// Scene ids: survivors and templates are fixed; each loaded scene gets a new id above them.
+    static constexpr int kTemplates = -1;
+    static constexpr int kSurvivors = 1;
+
+    World();
+    ~World();
+    World(const World&) = delete;
+    World& operator=(const World&) = delete;
+
+    /// The current world (asserts when none is set).
+    static World& current();
+    static bool has_current();
+    /// Makes this world the current one.
+    void make_current();
+
+    /// Creates an empty object at the root of the active scene (or of `scene_id`).
+    GameObject* create_object(const std::string& name, int scene_id = 0);
+    /// Deep-copies `source` (a template or a live subtree) at a world pose under `parent`.
+    /// References inside the subtree point to the copies; the copy is live and active as the
+    /// source was. Returns null when `source` is null.
+    GameObject* instantiate(GameObject* source, const Vec3& position, const Quat& rotation,
+                            Transform* parent = nullptr);
+    /// Deep copy keeping the source's local pose.
+    GameObject* instantiate(GameObject* source, Transform* parent = nullptr);
+    /// Destroys an object (and its subtree) or a component at the end of the frame. It stops
+    /// receiving calls and its handles read null at once.
+    void destroy(Object* target);
+    /// Moves a root object (and subtree) to the survivors, so scene loads keep it.
+    void dont_destroy_on_load(GameObject* go);
+
+    /// Id of the loaded scene and its name.
+    int active_scene() const { return active_scene_; }
+    const std::string& active_scene_name() const { return active_scene_name_; }
+    /// Destroys every object of the loaded scene now and opens a new empty one.
+    void replace_scene(const std::string& name);
+
+    /// Objects created between begin_batch and end_batch stay dormant (no awake, no enable)
+    /// until end_batch, so a scene file can set every field before any behaviour runs.
+    void begin_batch();
+    void end_batch();
+
+    /// Calls f for every live object of the loaded scene and the survivors, in creation order.
+    void for_each_loaded_object(const std::function<void(GameObject*)>& f) const;
+    /// Number of objects (any state), for tests.
+    size_t object_count() const { return objects_.size(); }
+
+    // Frame phases (called by the frame loop in platform/app, in its written order).
+    void run_fixed_update();
+    void run_start();
+    void run_update();
+    void run_routines(bool end_of_frame_phase);
+    void run_late_update();
+    /// Removes destroyed objects and components.
+    void flush_destroyed();
+    /// Runs a deferred action after flush_destroyed (scene switches are queued here).
+    void post_frame(std::function<void()> action);
+    void run_post_frame();
+
+    /// Internal: called by GameObject when a component is attached or activation changes.
+    void on_component_attached(Component* c);
+    bool is_live(const GameObject* go) const;
+
+private:
+    friend class GameObject;
+    void awaken(GameObject* go);
+    void mark_destroyed(GameObject* go);
+    void mark_destroyed(Component* c);
+    GameObject* clone_tree(GameObject* src, Transform* parent, int scene_id,
+                           std::vector<std::pair<Component*, const Component*>>& pairs,
+                           std::unordered_map<const Object*, Object*>& remap);
+
+    std::vector<std::unique_ptr<GameObject>> objects_;
+    std::vector<Behaviour*> behaviours_;
+    std::vector<GameObject*> dormant_;
+    std::vector<std::function<void()>> post_frame_;
+    int batch_depth_ = 0;
+    int active_scene_ = 2;
+    int next_scene_ = 3;
+    std::string active_scene_name_;
+    bool has_destroyed_ = false;
+};
