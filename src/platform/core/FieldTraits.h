@@ -138,6 +138,9 @@ struct FieldTraits<Ref<T>> {
     }
 };
 
+/// True for a JSON null.
+bool is_null_json(const nlohmann::json& j);
+
 /// Reads an array element by element (used by the vector traits).
 Status read_array_items(const nlohmann::json& j, size_t& count,
                         const std::function<Status(const nlohmann::json&, size_t)>& item);

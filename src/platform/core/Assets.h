@@ -1,0 +1,83 @@
+#pragma once
+// Assets: data files under assets/, named by path relative to that folder. A type T becomes a
+// loadable asset by providing `static Result<std::shared_ptr<T>> load_asset(const std::string&
+// file)`; a scene-set field of type std::shared_ptr<T> is then written as the asset's path.
+// Resources ("Grounds/Ground6_Fly_Mat") are assets under assets/resources/ found by name.
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/core/FieldTraits.h"
+#include "platform/core/Result.h"
+
+class Assets {
+public:
+    /// Sets the assets folder (the app sets it once at start).
+    static void set_root(const std::string& dir);
+    static const std::string& root();
+    /// Full path of an asset; rejects absolute paths and "..", which scene data never needs.
+    static Result<std::string> path(const std::string& relative);
+    /// Full path of a resource by name: assets/resources/<name>.json, or <name> when it has an
+    /// extension.
+    static Result<std::string> resource_path(const std::string& name);
+    /// Reads a whole file.
+    static Result<std::string> read_text(const std::string& full_path);
+
+    /// Loads (once, then cached) the asset of type T at a path relative to the assets folder.
+    template <typename T>
+    static Result<std::shared_ptr<T>> load(const std::string& relative) {
+        auto& cache = cache_of<T>();
+        auto it = cache.find(relative);
+        if (it != cache.end()) return it->second;
+        auto full = path(relative);
+        if (!full) return Error{full.error()};
+        auto r = T::load_asset(full.value());
+        if (!r) return Error{r.error()};
+        cache[relative] = r.value();
+        return r.value();
+    }
+    /// Loads a resource by name (Resources.Load in the scene editor's terms).
+    template <typename T>
+    static Result<std::shared_ptr<T>> load_resource(const std::string& name) {
+        auto full = resource_path(name);
+        if (!full) return Error{full.error()};
+        auto& cache = cache_of<T>();
+        auto it = cache.find(full.value());
+        if (it != cache.end()) return it->second;
+        auto r = T::load_asset(full.value());
+        if (!r) return Error{r.error()};
+        cache[full.value()] = r.value();
+        return r.value();
+    }
+    /// Drops every cached asset of type T (tests).
+    template <typename T>
+    static void clear_cache() {
+        cache_of<T>().clear();
+    }
+
+private:
+    template <typename T>
+    static std::map<std::string, std::shared_ptr<T>>& cache_of() {
+        static std::map<std::string, std::shared_ptr<T>> c;
+        return c;
+    }
+};
+
+/// An asset-typed field is written as its path: "materials/Red.json".
+template <typename T>
+struct FieldTraits<std::shared_ptr<T>> {
+    static Status read(const nlohmann::json& j, std::shared_ptr<T>& v, LoadContext& c) {
+        std::string p;
+        if (is_null_json(j)) {
+            v = nullptr;
+            return Ok{};
+        }
+        Status s = FieldTraits<std::string>::read(j, p, c);
+        if (!s) return Error{"expected an asset path"};
+        auto r = Assets::load<T>(p);
+        if (!r) return Error{r.error()};
+        v = r.value();
+        return Ok{};
+    }
+    static void remap(std::shared_ptr<T>&, const RemapTable&) {}
+};

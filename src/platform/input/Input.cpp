@@ -1,0 +1,47 @@
+#include "platform/input/Input.h"
+
+#include <algorithm>
+
+bool Input::get_key_down(Key k) {
+    return std::find(s_.keys_down.begin(), s_.keys_down.end(), k) != s_.keys_down.end();
+}
+
+bool Input::get_key(Key k) {
+    return std::find(s_.keys_held.begin(), s_.keys_held.end(), k) != s_.keys_held.end();
+}
+
+void Input::begin_frame() {
+    s_.keys_down.clear();
+    s_.down = false;
+    s_.up = false;
+    s_.text.clear();
+    s_.pointer_delta = Vec2(0.0f);
+    s_.over_ui = false;
+    // Touches that ended last frame are gone; the rest become stationary until moved.
+    s_.touches.erase(std::remove_if(s_.touches.begin(), s_.touches.end(),
+                                    [](const Touch& t) { return t.phase == Touch::Phase::ended; }),
+                     s_.touches.end());
+    for (auto& t : s_.touches) t.phase = Touch::Phase::stationary;
+}
+
+void Input::set_pointer(const Vec2& pos, bool held) {
+    s_.pointer_delta += pos - s_.pointer;
+    s_.pointer = pos;
+    if (held && !s_.held) s_.down = true;
+    if (!held && s_.held) s_.up = true;
+    s_.held = held;
+    // The primary pointer is touch 0.
+    auto it = std::find_if(s_.touches.begin(), s_.touches.end(),
+                           [](const Touch& t) { return t.id == 0; });
+    if (held) {
+        if (it == s_.touches.end())
+            s_.touches.push_back(Touch{0, pos, Touch::Phase::began});
+        else {
+            if (it->position != pos) it->phase = Touch::Phase::moved;
+            it->position = pos;
+        }
+    } else if (it != s_.touches.end()) {
+        it->position = pos;
+        it->phase = Touch::Phase::ended;
+    }
+}

@@ -1,0 +1,75 @@
+#pragma once
+// Input: what the player did this frame. A source (SDL events, a script, or the autoplay bot)
+// fills it in step 1 of the frame; game code and UI read it. UI gets the pointer first: a press
+// that lands on a UI element is marked consumed and the joystick ignores it.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Math.h"
+
+enum class Key { none, n, space, escape, enter, backspace, left, right, up, down, r };
+
+struct Touch {
+    int id = 0;
+    Vec2 position{0.0f};  // pixels, origin at the top-left of the window
+    enum class Phase { began, moved, stationary, ended } phase = Phase::began;
+};
+
+class Input {
+public:
+    /// True when the key went down in this frame.
+    static bool get_key_down(Key k);
+    /// True while the key is held.
+    static bool get_key(Key k);
+    /// The primary pointer (mouse or first touch): position, held, went down, went up.
+    static Vec2 pointer_position() { return s_.pointer; }
+    static bool pointer_held() { return s_.held; }
+    static bool pointer_down() { return s_.down; }
+    static bool pointer_up() { return s_.up; }
+    /// Horizontal mouse/pointer movement this frame in pixels (the "Mouse X" axis).
+    static float mouse_x_axis() { return s_.pointer_delta.x; }
+    /// Active touches (the primary pointer counts as touch 0 with a mouse).
+    static const std::vector<Touch>& touches() { return s_.touches; }
+    /// Text typed this frame (for input fields).
+    static const std::string& text_typed() { return s_.text; }
+    /// A joystick value fed directly by a script or the bot; has_stick() says it is set.
+    static bool has_stick() { return s_.has_stick; }
+    static Vec2 stick() { return s_.stick; }
+    /// Window size in pixels, for screen mapping.
+    static Vec2 screen_size() { return s_.screen; }
+
+    /// Set when UI took this frame's press; the joystick ignores it.
+    static bool pointer_over_ui() { return s_.over_ui; }
+    static void set_pointer_over_ui(bool v) { s_.over_ui = v; }
+
+    // Filled by input sources (step 1 of the frame).
+    struct State {
+        std::vector<Key> keys_down, keys_held;
+        Vec2 pointer{0.0f}, pointer_delta{0.0f};
+        bool held = false, down = false, up = false;
+        std::vector<Touch> touches;
+        std::string text;
+        bool has_stick = false;
+        Vec2 stick{0.0f};
+        Vec2 screen{540.0f, 960.0f};
+        bool over_ui = false;
+    };
+    /// Clears the per-frame parts (went down/up, typed text, movement); held state stays.
+    static void begin_frame();
+    /// Mutable state for sources.
+    static State& state() { return s_; }
+    /// Presses or releases the primary pointer at a position (sources and tests).
+    static void set_pointer(const Vec2& pos, bool held);
+
+private:
+    static inline State s_{};
+};
+
+/// A producer of input, polled once per frame.
+class InputSource {
+public:
+    virtual ~InputSource() = default;
+    /// Writes this frame's input into Input::state().
+    virtual void poll(int64_t frame, double time) = 0;
+};
