@@ -16,6 +16,19 @@ struct Touch {
     enum class Phase { began, moved, stationary, ended } phase = Phase::began;
 };
 
+// Filled by input sources (step 1 of the frame).
+struct InputState {
+    std::vector<Key> keys_down, keys_held;
+    Vec2 pointer{0.0f}, pointer_delta{0.0f};
+    bool held = false, down = false, up = false;
+    std::vector<Touch> touches;
+    std::string text;
+    bool has_stick = false;
+    Vec2 stick{0.0f};
+    Vec2 screen{540.0f, 960.0f};
+    bool over_ui = false;
+};
+
 class Input {
 public:
     /// True when the key went down in this frame.
@@ -43,27 +56,15 @@ public:
     static bool pointer_over_ui() { return s_.over_ui; }
     static void set_pointer_over_ui(bool v) { s_.over_ui = v; }
 
-    // Filled by input sources (step 1 of the frame).
-    struct State {
-        std::vector<Key> keys_down, keys_held;
-        Vec2 pointer{0.0f}, pointer_delta{0.0f};
-        bool held = false, down = false, up = false;
-        std::vector<Touch> touches;
-        std::string text;
-        bool has_stick = false;
-        Vec2 stick{0.0f};
-        Vec2 screen{540.0f, 960.0f};
-        bool over_ui = false;
-    };
     /// Clears the per-frame parts (went down/up, typed text, movement); held state stays.
     static void begin_frame();
     /// Mutable state for sources.
-    static State& state() { return s_; }
+    static InputState& state() { return s_; }
     /// Presses or releases the primary pointer at a position (sources and tests).
     static void set_pointer(const Vec2& pos, bool held);
 
 private:
-    static inline State s_{};
+    static inline InputState s_{};
 };
 
 /// A producer of input, polled once per frame.
