@@ -54,7 +54,9 @@ Status FieldTraits<Vec4>::read(const json& j, Vec4& v, LoadContext&) {
     return read_floats(j, &v.x, 4, "[x, y, z, w]");
 }
 
-bool is_null_json(const json& j) { return j.is_null(); }
+bool is_null_json(const json& j) {
+    return j.is_null();
+}
 
 Status read_array_items(const json& j, size_t& count,
                         const std::function<Status(const json&, size_t)>& item) {

@@ -36,6 +36,7 @@ public:
     int scene_id() const;
     /// The id this object had in its scene file ("" for objects made at run time).
     const std::string& file_id() const { return file_id_; }
+    void set_file_id(std::string id) { file_id_ = std::move(id); }
 
     /// Adds a component of type T (registered or not) and returns it.
     template <typename T>

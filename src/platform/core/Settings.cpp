@@ -1,0 +1,51 @@
+#include "platform/core/Settings.h"
+
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+
+namespace {
+nlohmann::json& data() {
+    static nlohmann::json j = nlohmann::json::object();
+    return j;
+}
+}  // namespace
+
+void Settings::load(const std::string& path) {
+    std::string file = path;
+    if (file.empty()) {
+        auto p = Assets::path("settings.json");
+        file = p ? p.value() : "";
+    }
+    auto text = Assets::read_text(file);
+    if (!text) {
+        if (!path.empty()) Log::errorf("{}: cannot read the settings; using defaults", file);
+        data() = nlohmann::json::object();
+        return;
+    }
+    auto j = nlohmann::json::parse(text.value(), nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
+        Log::errorf("{}: the settings are not a JSON object; using defaults", file);
+        data() = nlohmann::json::object();
+        return;
+    }
+    data() = std::move(j);
+}
+
+void Settings::set_json(nlohmann::json j) {
+    data() = std::move(j);
+}
+
+const nlohmann::json* Settings::find(const std::string& dotted) {
+    const nlohmann::json* cur = &data();
+    size_t start = 0;
+    while (start <= dotted.size()) {
+        const size_t dot = dotted.find('.', start);
+        const std::string key =
+            dotted.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (!cur->is_object() || !cur->contains(key)) return nullptr;
+        cur = &(*cur)[key];
+        if (dot == std::string::npos) break;
+        start = dot + 1;
+    }
+    return cur;
+}

@@ -1,0 +1,29 @@
+#pragma once
+// Settings: the app's configuration file (JSON), for the parts the game does not set in scene
+// data: ad latency and fill rate, the back end's remote-config file and inbox, notifications.
+// A missing or broken file logs one error line and yields the defaults.
+#include <nlohmann/json.hpp>
+
+#include <string>
+
+class Settings {
+public:
+    /// Loads the file (empty path: assets/settings.json).
+    static void load(const std::string& path);
+    /// A value by dotted path ("ads.fill_rate"), or `def` when absent or of another type.
+    template <typename T>
+    static T get(const std::string& dotted, const T& def) {
+        const nlohmann::json* j = find(dotted);
+        if (!j) return def;
+        try {
+            return j->get<T>();
+        } catch (...) {
+            return def;
+        }
+    }
+    /// Replaces the settings (tests).
+    static void set_json(nlohmann::json j);
+
+private:
+    static const nlohmann::json* find(const std::string& dotted);
+};

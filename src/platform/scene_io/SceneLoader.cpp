@@ -1,0 +1,260 @@
+#include "platform/scene_io/SceneLoader.h"
+
+#include <fmt/format.h>
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Assets.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+
+using nlohmann::json;
+
+namespace {
+
+std::map<const World*, std::map<std::string, Ref<GameObject>>>& prefab_cache() {
+    static std::map<const World*, std::map<std::string, Ref<GameObject>>> c;
+    return c;
+}
+
+// One load of one file: ids seen so far, and field values to apply once every object exists.
+class FileLoad : public LoadContext {
+public:
+    FileLoad(World& w, std::string file, int scene)
+        : world_(w), file_(std::move(file)), scene_(scene) {}
+
+    GameObject* object_by_id(const std::string& id) override {
+        auto it = ids_.find(id);
+        if (it == ids_.end()) return nullptr;
+        GameObject* go = it->second.get();
+        return go;
+    }
+    Result<GameObject*> prefab(const std::string& path) override {
+        return SceneLoader::prefab(world_, path);
+    }
+
+    // Pass 1: create the object tree; remember where fields go.
+    Status create(const json& j, GameObject* parent, const std::string& prefix,
+                  std::vector<GameObject*>& roots) {
+        if (!j.is_object()) return fail("", "", "an object entry must be a JSON object");
+        std::string id = j.value("id", std::string());
+        if (!j.contains("id") || !j["id"].is_string() || id.empty())
+            return fail(j.value("name", std::string("?")), "id", "every object needs a string id");
+        id = prefix + id;
+        if (ids_.count(id)) return fail(id, "id", "the id is used twice");
+
+        GameObject* go = nullptr;
+        if (j.contains("prefab")) {
+            if (!j["prefab"].is_string()) return fail(id, "prefab", "expected a prefab path");
+            auto t = SceneLoader::prefab(world_, j["prefab"].get<std::string>());
+            if (!t) return fail(id, "prefab", t.error());
+            go = world_.instantiate(t.value(), parent ? parent->transform() : nullptr);
+            created_.push_back(go);
+            register_copy_ids(go, t.value(), id + "/");
+        } else {
+            go = world_.create_object(j.value("name", id), scene_);
+            created_.push_back(go);
+            if (parent) go->transform()->set_parent(parent->transform(), false);
+        }
+        ids_[id] = go;
+        go->set_file_id(id);
+        if (parent == nullptr) roots.push_back(go);
+
+        if (j.contains("name")) {
+            if (!j["name"].is_string()) return fail(id, "name", "expected a string");
+            go->set_name(j["name"].get<std::string>());
+        }
+        if (j.contains("tag")) {
+            if (!j["tag"].is_string()) return fail(id, "tag", "expected a string");
+            go->set_tag(j["tag"].get<std::string>());
+        }
+        if (j.contains("layer")) {
+            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 ||
+                j["layer"].get<int>() > 31)
+                return fail(id, "layer", "expected an integer 0..31");
+            go->set_layer(j["layer"].get<int>());
+        }
+        if (j.contains("active")) {
+            if (!j["active"].is_boolean()) return fail(id, "active", "expected true or false");
+            go->set_active(j["active"].get<bool>());
+        }
+        Vec3 v;
+        if (j.contains("position")) {
+            if (Status s = FieldTraits<Vec3>::read(j["position"], v, *this); !s)
+                return fail(id, "position", s.error());
+            go->transform()->set_local_position(v);
+        }
+        if (j.contains("rotation")) {
+            if (Status s = FieldTraits<Vec3>::read(j["rotation"], v, *this); !s)
+                return fail(id, "rotation", s.error());
+            go->transform()->set_local_euler_angles(v);
+        }
+        if (j.contains("scale")) {
+            if (Status s = FieldTraits<Vec3>::read(j["scale"], v, *this); !s)
+                return fail(id, "scale", s.error());
+            go->transform()->set_local_scale(v);
+        }
+        if (j.contains("components")) {
+            if (!j["components"].is_array()) return fail(id, "components", "expected an array");
+            for (const json& c : j["components"]) {
+                if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
+                    return fail(id, "components", "each component needs a \"type\" name");
+                const std::string type = c["type"].get<std::string>();
+                const TypeDesc* d = Registry::global().find(type);
+                if (!d) return fail(id, type, fmt::format("unknown component type '{}'", type));
+                Component* comp = nullptr;
+                // A prefab instance overrides the fields of the copy's component of that type.
+                for (auto& existing : go->components())
+                    if (existing->type_desc() == d && j.contains("prefab")) comp = existing.get();
+                if (!comp) comp = go->attach(d->create());
+                if (c.contains("enabled")) {
+                    if (!c["enabled"].is_boolean())
+                        return fail(id, type + ".enabled", "expected true or false");
+                    comp->set_enabled(c["enabled"].get<bool>());
+                }
+                if (c.contains("fields")) {
+                    if (!c["fields"].is_object())
+                        return fail(id, type + ".fields", "expected an object");
+                    for (auto it = c["fields"].begin(); it != c["fields"].end(); ++it) {
+                        const FieldDesc* f = d->field(it.key());
+                        if (!f)
+                            return fail(id, type + "." + it.key(),
+                                        fmt::format("unknown field of {}", type));
+                        pending_.push_back({id, type, comp, f, &it.value()});
+                    }
+                }
+            }
+        }
+        if (j.contains("children")) {
+            if (!j["children"].is_array()) return fail(id, "children", "expected an array");
+            std::vector<GameObject*> unused;
+            for (const json& c : j["children"]) {
+                Status s = create(c, go, prefix, unused);
+                if (!s) return s;
+            }
+        }
+        return Ok{};
+    }
+
+    // Pass 2: every object exists, so references resolve.
+    Status apply_fields() {
+        for (auto& p : pending_) {
+            Status s = p.field->read(*p.component, *p.value, *this);
+            if (!s) return fail(p.object_id, p.type + "." + p.field->name, s.error());
+        }
+        return Ok{};
+    }
+
+    void rollback() {
+        for (GameObject* go : created_) world_.destroy(go);
+        world_.flush_destroyed();
+    }
+
+    Status fail(const std::string& object, const std::string& field, const std::string& why) {
+        if (object.empty()) return Error{fmt::format("{}: {}", file_, why)};
+        if (field.empty()) return Error{fmt::format("{}: object '{}': {}", file_, object, why)};
+        return Error{fmt::format("{}: object '{}', field '{}': {}", file_, object, field, why)};
+    }
+
+private:
+    struct Pending {
+        std::string object_id, type;
+        Component* component;
+        const FieldDesc* field;
+        const json* value;
+    };
+    void register_copy_ids(GameObject* copy, GameObject* tmpl, const std::string& prefix) {
+        if (!tmpl->file_id().empty()) ids_[prefix + tmpl->file_id()] = copy;
+        const auto& a = copy->transform()->children();
+        const auto& b = tmpl->transform()->children();
+        for (size_t i = 0; i < a.size() && i < b.size(); ++i)
+            register_copy_ids(a[i]->game_object(), b[i]->game_object(), prefix);
+    }
+
+    World& world_;
+    std::string file_;
+    int scene_;
+    std::map<std::string, Ref<GameObject>> ids_;
+    std::vector<GameObject*> created_;
+    std::vector<Pending> pending_;
+};
+
+Result<json> parse(const std::string& text, const std::string& file) {
+    json j = json::parse(text, nullptr, false);
+    if (j.is_discarded()) return Error{fmt::format("{}: not valid JSON", file)};
+    return j;
+}
+
+}  // namespace
+
+Result<std::vector<GameObject*>> SceneLoader::load_scene_text(World& world, const std::string& text,
+                                                              const std::string& file) {
+    auto j = parse(text, file);
+    if (!j) return Error{j.error()};
+    if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array())
+        return Error{fmt::format("{}: expected {{\"objects\": [...]}}", file)};
+    FileLoad load(world, file, 0);
+    std::vector<GameObject*> roots;
+    world.begin_batch();
+    Status s = Ok{};
+    for (const json& o : (*j)["objects"]) {
+        s = load.create(o, nullptr, "", roots);
+        if (!s) break;
+    }
+    if (s) s = load.apply_fields();
+    if (!s) {
+        load.rollback();
+        world.end_batch();
+        return Error{s.error()};
+    }
+    world.end_batch();
+    return roots;
+}
+
+Result<std::vector<GameObject*>> SceneLoader::load_scene_file(World& world,
+                                                              const std::string& file) {
+    auto text = Assets::read_text(file);
+    if (!text) return Error{text.error()};
+    return load_scene_text(world, text.value(), file);
+}
+
+Result<GameObject*> SceneLoader::prefab(World& world, const std::string& path) {
+    auto& cache = prefab_cache()[&world];
+    auto it = cache.find(path);
+    // A template of a world that was destroyed reads null and is loaded again.
+    if (it != cache.end() && it->second) return it->second.get();
+    auto full = Assets::path(path);
+    if (!full) return Error{full.error()};
+    auto text = Assets::read_text(full.value());
+    if (!text) return Error{text.error()};
+    auto j = parse(text.value(), full.value());
+    if (!j) return Error{j.error()};
+    if (!j->is_object() || !j->contains("object"))
+        return Error{fmt::format("{}: expected {{\"object\": {{...}}}}", full.value())};
+    FileLoad load(world, full.value(), World::kTemplates);
+    std::vector<GameObject*> roots;
+    world.begin_batch();
+    Status s = load.create((*j)["object"], nullptr, "", roots);
+    if (s) s = load.apply_fields();
+    if (!s) {
+        load.rollback();
+        world.end_batch();
+        return Error{s.error()};
+    }
+    world.end_batch();
+    cache[path] = roots.front();
+    return roots.front();
+}
+
+Result<GameObject*> SceneLoader::instantiate_prefab(World& world, const std::string& path) {
+    auto t = prefab(world, path);
+    if (!t) return t;
+    return world.instantiate(t.value());
+}
+
+void SceneLoader::forget_world(World& world) {
+    prefab_cache().erase(&world);
+}
