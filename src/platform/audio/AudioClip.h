@@ -1,0 +1,46 @@
+#pragma once
+// AudioClip: decoded sound samples (mono or stereo, float, interleaved). Clips are shared: voices
+// hold them by shared_ptr, and the spectrum reads the samples directly.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+class AudioClip {
+public:
+    /// Decodes a WAV, OGG Vorbis or FLAC file; the error names the file and the cause.
+    static Result<std::shared_ptr<AudioClip>> load(const std::string& path);
+    /// Wraps samples made in code (interleaved, one or two channels) as a clip.
+    static std::shared_ptr<AudioClip> from_samples(std::vector<float> samples, int channels,
+                                                   int sample_rate, std::string name);
+    /// Writes the clip as 16-bit WAV or FLAC, or as OGG Vorbis, chosen by the path's extension.
+    Status save(const std::string& path) const;
+
+    /// The path it was loaded from, or the name it was made with.
+    const std::string& name() const { return name_; }
+    /// 1 (mono) or 2 (stereo).
+    int channels() const { return channels_; }
+    /// Frames per second.
+    int sample_rate() const { return sample_rate_; }
+    /// Number of frames (samples per channel).
+    int frames() const { return frames_; }
+    /// Length in seconds.
+    float length() const { return sample_rate_ > 0 ? float(frames_) / float(sample_rate_) : 0.0f; }
+    /// Interleaved samples in -1..1; frames() * channels() of them.
+    const std::vector<float>& samples() const { return samples_; }
+    /// One sample of one channel; 0 outside the clip.
+    float sample(int frame, int channel) const {
+        if (frame < 0 || frame >= frames_) return 0.0f;
+        return samples_[size_t(frame) * size_t(channels_) + size_t(channel)];
+    }
+
+    AudioClip(std::vector<float> samples, int channels, int sample_rate, std::string name);
+
+private:
+    std::vector<float> samples_;
+    int channels_ = 1;
+    int sample_rate_ = 44100;
+    int frames_ = 0;
+    std::string name_;
+};
