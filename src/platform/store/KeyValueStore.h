@@ -1,0 +1,56 @@
+#pragma once
+// KeyValueStore: the game's persistent progress, a map from key to an int or a string, kept in
+// one SQLite file in WAL mode. Every write is durable when the call returns; there is no save call.
+//
+// Threads: main thread only. The connection is opened without SQLite's own locking and the cached
+// statements are shared by every call, so no two calls may ever run at the same time.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+class KeyValueStore {
+public:
+    /// Opens or creates the store at path; a damaged file is moved aside and replaced by a fresh
+    /// one.
+    static Result<std::unique_ptr<KeyValueStore>> open(const std::string& path);
+    ~KeyValueStore();
+    KeyValueStore(const KeyValueStore&) = delete;
+    KeyValueStore& operator=(const KeyValueStore&) = delete;
+
+    /// The int stored under key, or def when the key is absent or holds a string.
+    int get_int(const std::string& key, int def) const;
+    /// The string stored under key, or def when the key is absent or holds an int.
+    std::string get_string(const std::string& key, const std::string& def) const;
+    /// Stores an int under key, replacing any earlier value; committed on return.
+    void set_int(const std::string& key, int value);
+    /// Stores a string under key, replacing any earlier value; committed on return.
+    void set_string(const std::string& key, const std::string& value);
+    /// True when key holds a value of either type.
+    bool has_key(const std::string& key) const;
+    /// Removes key and its value; an absent key is left as it is.
+    void delete_key(const std::string& key);
+    /// Every stored key, in byte order.
+    std::vector<std::string> keys() const;
+    /// Runs SQLite's full integrity check on the file; true when it finds nothing wrong.
+    bool integrity_ok() const;
+    /// The absolute path of the database file.
+    const std::string& path() const { return path_; }
+
+private:
+    KeyValueStore(sqlite3* db, std::string path);
+    bool prepare_statements(std::string& error);
+    void run_write(sqlite3_stmt* statement, const std::string& key, const char* what);
+
+    sqlite3* db_ = nullptr;
+    std::string path_;
+    sqlite3_stmt* select_ = nullptr;
+    sqlite3_stmt* upsert_int_ = nullptr;
+    sqlite3_stmt* upsert_string_ = nullptr;
+    sqlite3_stmt* delete_ = nullptr;
+    sqlite3_stmt* keys_ = nullptr;
+};
