@@ -22,6 +22,7 @@ void FrameLoop::frame(float dt) {
 
     // 1. Input.
     Input::begin_frame();
+    if (pump_) pump_();
     run(FramePhase::input, dt);
 
     // 2. Fixed steps. The small epsilon keeps 1/60 s frames from drifting a step late.

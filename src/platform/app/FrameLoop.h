@@ -42,6 +42,8 @@ public:
 
     /// Adds work to a phase; hooks of one phase run in the order they were added.
     void add_hook(FramePhase phase, std::function<void(float dt)> hook);
+    /// Reads window events at the start of the input phase (windowed runner).
+    void set_event_pump(std::function<void()> pump) { pump_ = std::move(pump); }
     /// Runs one frame of `dt` seconds (clamped to 0.1 s).
     void frame(float dt);
     /// Frames run so far.
@@ -51,6 +53,7 @@ private:
     void run(FramePhase p, float dt);
     World& world_;
     std::vector<std::function<void(float)>> hooks_[int(FramePhase::count)];
+    std::function<void()> pump_;
     float accumulator_ = 0.0f;
     long frames_ = 0;
 };

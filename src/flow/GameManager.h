@@ -1,0 +1,37 @@
+#pragma once
+// GameManager: the long-lived progress object. It writes the first-run defaults, serves level,
+// coins and skins from the store, and carries the player's name and the Play flag from one race
+// scene to the next. The first one created survives scene loads; later copies destroy themselves.
+#include <string>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/TypeRegistry.h"
+
+class GameManager : public Behaviour {
+public:
+    static inline Ref<GameManager> instance;
+
+    bool is_start_play = false;
+    std::string player_name;
+
+    static void describe(TypeInfo<GameManager>& t) { t.method("resetall", &GameManager::resetall); }
+
+    void awake() override;
+    void update() override;
+
+    int getlevel();
+    void setLevel(int lv);
+    int getcoin();
+    void setcoin(int nbr);
+    int getskin(int numSkin);
+    void setskin(int numSkin, int active);
+    int getactivSkin();
+    void setactivSkin(int activSkin);
+    int getcountActive();
+    void setcountActive(int nbr);
+
+    /// Writes the first-run defaults unless they were written before.
+    void onstartfirsttime();
+    /// Forgets the first-run marker and reloads the active scene.
+    void resetall();
+};

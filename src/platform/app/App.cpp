@@ -1,0 +1,109 @@
+#include "platform/app/App.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include "platform/app/CommandLine.h"
+#include "platform/app/DataDir.h"
+#include "platform/app/FrameLoop.h"
+#include "platform/app/Runner.h"
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Settings.h"
+#include "platform/core/Time.h"
+#include "platform/core/Trace.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/input/ScriptedInput.h"
+#include "platform/scene_io/SceneManager.h"
+#include "platform/store/KeyValueStore.h"
+#include "platform/store/Prefs.h"
+
+#ifndef KV_SOURCE_DIR
+#define KV_SOURCE_DIR "."
+#endif
+
+namespace {
+// The assets folder: beside the executable's source tree, or ./assets.
+std::string find_assets() {
+    if (const char* env = std::getenv("KESTROVAN_ASSETS")) return env;
+    if (std::filesystem::exists("assets/scenes/build.json")) return "assets";
+    return std::string(KV_SOURCE_DIR) + "/assets";
+}
+}  // namespace
+
+int run_app(int argc, const char* const* argv, const GameHooks& game) {
+    auto cl = CommandLine::parse(argc, argv);
+    if (!cl) {
+        std::fprintf(stderr, "kestrovan: %s\n%s", cl.error().c_str(), CommandLine::usage().c_str());
+        return 2;
+    }
+    if (cl->help) {
+        std::fputs(CommandLine::usage().c_str(), stdout);
+        return 0;
+    }
+    auto data = resolve_data_dir(cl->data_dir);
+    if (!data) {
+        std::fprintf(stderr, "kestrovan: %s\n", data.error().c_str());
+        return 1;
+    }
+    Log::open_file(data.value() + "/kestrovan.log");
+    if (!cl->trace.empty()) Trace::open(cl->trace);
+    Assets::set_root(find_assets());
+    Settings::load(cl->settings);
+    if (Status s = SceneManager::load_build_list(); !s) Log::error(s.error());
+
+    auto store = KeyValueStore::open(data.value() + "/progress.db");
+    if (!store) Log::error(store.error());
+    Prefs::install(store ? store.value().get() : nullptr);
+
+    Random::seed(cl->seed.value_or(1));
+    Time::reset();
+    register_engine_types(Registry::global());
+    if (game.register_types) game.register_types(Registry::global());
+
+    World world;
+    world.make_current();
+    FrameLoop loop(world);
+
+    std::unique_ptr<InputSource> input;
+    if (!cl->input.empty()) {
+        auto s = ScriptedInput::load(cl->input);
+        if (!s)
+            Log::error(s.error());
+        else
+            input = std::move(s.value());
+    }
+    if (cl->autoplay && game.make_autoplay) input = game.make_autoplay();
+    if (input) {
+        InputSource* src = input.get();
+        loop.add_hook(FramePhase::input,
+                      [src](float) { src->poll(Time::frame_count(), Time::time()); });
+    }
+    install_engine_systems(loop);
+
+    SceneManager::set_on_loaded([](const std::string& name) {
+        Trace::event("scene_loaded", {{"scene", name}});
+    });
+    std::string first = cl->scene;
+    if (first.empty())
+        first = SceneManager::build_list().empty() ? "Splash" : SceneManager::build_list()[0];
+    SceneManager::load_scene_now(first);
+    // Start and awake have run; the level takes effect before the first frame's start().
+    if (cl->level) Prefs::set_int("level_general", *cl->level);
+
+    RunOptions opts;
+    opts.frames = cl->frames;
+    opts.seconds = cl->seconds;
+    opts.screenshots = cl->screenshots;
+    opts.window_w = cl->window_w;
+    opts.window_h = cl->window_h;
+    const int status = cl->headless ? run_headless(loop, opts) : run_windowed(loop, opts);
+
+    world.replace_scene("");
+    Trace::close();
+    Prefs::install(nullptr);
+    Log::open_file("");
+    return status;
+}

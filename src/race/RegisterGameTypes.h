@@ -1,0 +1,8 @@
+#pragma once
+// Registration of the game's types, one function per subsystem, all called from here.
+class Registry;
+
+void register_race_types(Registry& r);
+void register_flow_types(Registry& r);
+/// Registers every subsystem's types.
+void register_game_types(Registry& r);

@@ -1,0 +1,68 @@
+#pragma once
+// SceneHarness: a whole engine for a test. It makes a fresh World current, registers the engine's
+// and the game's types, opens an in-memory-like store in a temporary folder, loads a fixture or
+// a real scene, feeds the joystick or pointer, steps whole frames of 1/60 s, and lets a test
+// read objects by their scene-file id.
+#include <memory>
+#include <string>
+
+#include "platform/app/FrameLoop.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+#include "platform/store/KeyValueStore.h"
+
+class SceneHarness {
+public:
+    /// `register_types` adds the game's types (pass register_game_types for game tests).
+    explicit SceneHarness(void (*register_types)(class Registry&) = nullptr, uint64_t seed = 1);
+    ~SceneHarness();
+
+    /// Loads a scene file by path (absolute, or relative to the repository). False on error;
+    /// the error text is in last_error().
+    bool load_file(const std::string& path);
+    /// Loads a scene of assets/scenes by name, as the game does.
+    bool load_scene(const std::string& name);
+    /// Loads a scene from JSON text.
+    bool load_text(const std::string& json_text);
+    const std::string& last_error() const { return error_; }
+
+    /// Steps n frames of exactly 1/60 s.
+    void step(int frames = 1);
+    /// Steps frames until `seconds` of game time have passed.
+    void step_seconds(double seconds);
+
+    /// The joystick value the next frames see (as a script would feed it); release() clears it.
+    void set_stick(float x, float y);
+    void release_stick();
+    /// Presses (held=true) or releases the pointer at a screen position for the next frame.
+    void pointer(float x, float y, bool held);
+    /// Types text into the focused field during the next frame.
+    void type_text(const std::string& text);
+    /// Presses a key during the next frame.
+    void press_key(int key);
+
+    /// The object loaded with this scene-file id (null if absent or destroyed).
+    GameObject* object(const std::string& id) const;
+    template <typename T>
+    T* get(const std::string& id) const {
+        GameObject* go = object(id);
+        return go ? go->get_component<T>() : nullptr;
+    }
+
+    World& world() { return *world_; }
+    FrameLoop& loop() { return *loop_; }
+    KeyValueStore& store() { return *store_; }
+    /// The temporary data folder of this harness.
+    const std::string& data_dir() const { return dir_; }
+    /// Closes and reopens the store file (persistence tests).
+    void reopen_store();
+
+private:
+    std::unique_ptr<World> world_;
+    std::unique_ptr<FrameLoop> loop_;
+    std::unique_ptr<KeyValueStore> store_;
+    std::string dir_;
+    std::string error_;
+    struct Pending;
+    std::unique_ptr<Pending> pending_;
+};
