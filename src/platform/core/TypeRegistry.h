@@ -12,6 +12,7 @@
 #include <typeindex>
 #include <vector>
 
+#include "platform/core/Assets.h"  // asset-typed fields (std::shared_ptr<T>)
 #include "platform/core/FieldTraits.h"
 
 class Component;
