@@ -285,10 +285,10 @@ void AudioVoice::spectrum(std::vector<float>& out, int size, int channel, FftWin
     channel = std::clamp(channel, 0, m.clip->channels() - 1);
     std::vector<float>& samples = m.dev->window;
     samples.resize(size_t(2 * size));
-    // Reading at pitch steps gives what is heard: a clip played at pitch 2 shows its tones an
-    // octave up, in the same bins as a clip recorded at that pitch.
+    // Stepping by pitch gives what is heard: a clip played at pitch 2 shows its tones an octave
+    // up, in the same bins as a clip recorded at that pitch.
     double centre = std::round(m.frame());
-    double step = m.pitch;
+    double step = double(m.pitch) * m.clip_rate() / double(spectrum_rate);
     for (int i = 0; i < 2 * size; ++i) {
         samples[size_t(i)] = m.volume * m.read(centre + (i - size) * step, channel);
     }

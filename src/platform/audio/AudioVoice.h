@@ -13,6 +13,9 @@ class AudioDevice;
 class AudioVoice {
 public:
     static constexpr float max_pitch = 8.0f;
+    /// The rate the spectrum is taken at, whatever the clip's rate, so that bins mean the same
+    /// frequencies for every clip and every backend.
+    static constexpr int spectrum_rate = 44100;
 
     /// Creates a stopped voice on this device; the voice keeps the device's state alive.
     explicit AudioVoice(AudioDevice& device);
@@ -47,8 +50,9 @@ public:
     void set_time(float seconds);
 
     /// Magnitude spectrum of what this voice plays now: 2 * size samples of `channel` centred
-    /// on the position, resampled by pitch and scaled by volume. `size` is a power of two in
-    /// 64..8192; bin k is k * clip rate / (2 * size) Hz. All zeros when not playing.
+    /// on the position, as heard (resampled to spectrum_rate, by pitch) and scaled by volume.
+    /// `size` is a power of two in 64..8192; bin k is k * spectrum_rate / (2 * size) Hz.
+    /// All zeros when not playing.
     void spectrum(std::vector<float>& out, int size, int channel = 0,
                   FftWindow window = FftWindow::hann) const;
 

@@ -122,24 +122,29 @@ TEST_P(VoiceClock, NoClipOrEmptyClipNeverPlays) {
 }
 
 TEST_P(VoiceClock, SpectrumPeaksAtTheHeardFrequency) {
+    // Every case is heard at 1 kHz: bins follow the heard frequency, not the clip's rate.
     struct Case {
         double freq;
+        int rate;
         float pitch;
         float volume;
-    } cases[] = {{1000, 1, 1}, {500, 2, 1}, {1000, 1, 0.5f}, {2000, 0.5f, 1}};
+    } cases[] = {{1000, 44100, 1, 1}, {1000, 22050, 1, 1},    {500, 44100, 2, 1},
+                 {500, 22050, 2, 1},  {1000, 48000, 1, 0.5f}, {2000, 11025, 0.5f, 1}};
     std::vector<float> out;
     for (const Case& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.freq << " Hz at pitch " << c.pitch);
-        use_tone(3.0, c.freq, 44100);
+        SCOPED_TRACE(testing::Message() << c.freq << " Hz at " << c.rate << " Hz, pitch " << c.pitch
+                                        << ", volume " << c.volume);
+        use_tone(3.0, c.freq, c.rate);
         voice.set_pitch(c.pitch);
         voice.set_volume(c.volume);
         voice.play();
         run(0.5);
         voice.spectrum(out, 1024);
         ASSERT_EQ(out.size(), 1024u);
-        // Heard at 1 kHz: bin 1000 * 2048 / 44100 = 46.4.
+        // 1 kHz is bin 1000 * 2048 / 44100 = 46.4.
         EXPECT_NEAR(peak_bin(out), 46.4, 0.5);
-        EXPECT_NEAR(out[size_t(peak_bin(out))], 0.8f * c.volume, 0.12f * c.volume);
+        // Amplitude 0.8, less up to 1.5 dB lost between bins and in the resampling.
+        EXPECT_NEAR(out[size_t(peak_bin(out))], 0.71f * c.volume, 0.1f * c.volume);
     }
     voice.stop();
     voice.spectrum(out, 512);

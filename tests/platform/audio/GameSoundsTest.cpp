@@ -1,0 +1,64 @@
+// The committed sounds (made by tools/gen_sounds.py) load and suit their use.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "AudioTestUtil.h"
+#include "platform/audio/AudioClip.h"
+#include "platform/audio/AudioDevice.h"
+#include "platform/audio/AudioVoice.h"
+
+using namespace audio_test;
+
+namespace {
+
+std::string asset(const std::string& name) {
+    return std::string(KV_SOURCE_DIR) + "/assets/audio/" + name;
+}
+
+}  // namespace
+
+TEST(GameSounds, EffectsAreShortAudibleMonoFiles) {
+    for (std::string name :
+         {"click", "openskin", "collect_cube", "push", "stage_done", "win", "lose", "coin"}) {
+        SCOPED_TRACE(name);
+        std::string path = asset(name + ".wav");
+        auto clip = AudioClip::load(path);
+        ASSERT_TRUE(clip.ok()) << clip.error();
+        EXPECT_LT(std::filesystem::file_size(path), 60u * 1024u);
+        EXPECT_EQ(clip.value()->channels(), 1);
+        EXPECT_GT(clip.value()->length(), 0.03f);
+        EXPECT_LT(clip.value()->length(), 1.5f);
+        EXPECT_GT(rms(clip.value()->samples()), 0.02);
+        const auto& s = clip.value()->samples();
+        EXPECT_LT(std::abs(s.front()) + std::abs(s.back()), 0.01f) << "ends fade to silence";
+    }
+}
+
+TEST(GameSounds, BonusSongLastsAMinuteWithAStrongLowBinWhileAudible) {
+    auto clip = AudioClip::load(asset("bonus_song.ogg"));
+    ASSERT_TRUE(clip.ok()) << clip.error();
+    EXPECT_GT(clip.value()->length(), 55.0f);
+    EXPECT_LT(clip.value()->length(), 90.0f);
+    // The music level reads 1024 bins under Blackman-Harris each frame and lays notes while
+    // bin 0 is at least 0.002: that must hold soon after the start and on most frames.
+    AudioDevice device(AudioMode::silent);
+    AudioVoice voice(device);
+    voice.set_clip(clip.value());
+    voice.play();
+    std::vector<float> bins;
+    int frames = 0, strong = 0, first_strong = -1;
+    while (voice.is_playing() && voice.time() < clip.value()->length() - 1.0f) {
+        voice.spectrum(bins, 1024, 0, FftWindow::blackman_harris);
+        if (bins[0] >= 0.002f) {
+            ++strong;
+            if (first_strong < 0) first_strong = frames;
+        }
+        ++frames;
+        device.update(4.0f / 60);  // every fourth frame is enough to judge
+    }
+    ASSERT_GT(frames, 800);
+    EXPECT_GE(first_strong, 0);
+    EXPECT_LT(first_strong, 15) << "within the first second";
+    EXPECT_GT(double(strong) / frames, 0.6);
+}
