@@ -1,0 +1,52 @@
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include "RunHelpers.h"
+#include "platform/store/KeyValueStore.h"
+
+TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
+    for (const char* args :
+         {"--bogus", "--seed", "--seed x", "--frames 0", "--window 10", "--screenshot 3"}) {
+        SCOPED_TRACE(args);
+        EXPECT_EQ(run_kestrovan(args), 2);
+    }
+}
+
+TEST(CommandLine, FirstRunCreatesTheStoreWithElevenKeysAndASecondRunKeepsThem) {
+    const std::string d = fresh_dir("first-run");
+    ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data --frames 10"), 0);
+    {
+        auto s = KeyValueStore::open(d + "/data/progress.db");
+        ASSERT_TRUE(s) << s.error();
+        EXPECT_EQ(s.value()->keys().size(), 11u);
+        s.value()->set_int("coin", 55);
+        s.value()->set_int("level_general", 4);
+    }
+    ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data --frames 10"), 0);
+    auto s = KeyValueStore::open(d + "/data/progress.db");
+    ASSERT_TRUE(s) << s.error();
+    EXPECT_EQ(s.value()->keys().size(), 11u);
+    EXPECT_EQ(s.value()->get_int("coin", 0), 55);
+    EXPECT_EQ(s.value()->get_int("level_general", 0), 4);
+}
+
+TEST(CommandLine, SameSeedAndInputWriteIdenticalTraces) {
+    const std::string d = fresh_dir("determinism");
+    {
+        std::ofstream in(d + "/input.json");
+        in << R"({"events": [{"t": 0.2, "key": "n"}, {"t": 0.5, "stick": [0, 1]}, {"frame": 50, "key": "n"}]})";
+    }
+    for (int run = 0; run < 2; ++run) {
+        const std::string data = d + "/data" + std::to_string(run);
+        ASSERT_EQ(run_kestrovan("--headless --data-dir " + data + " --seed 7 --input " + d +
+                                "/input.json --seconds 3 --trace " + d + "/t" +
+                                std::to_string(run) + ".json"),
+                  0);
+    }
+    const std::string a = read_file(d + "/t0.json");
+    const std::string b = read_file(d + "/t1.json");
+    EXPECT_FALSE(a.empty());
+    EXPECT_NE(a.find("scene_loaded"), std::string::npos);
+    EXPECT_EQ(a, b);
+}

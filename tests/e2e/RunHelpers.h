@@ -1,0 +1,35 @@
+#pragma once
+// Runs the real kestrovan executable for end-to-end tests.
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+inline std::string kestrovan_exe() {
+    return std::string(KV_BINARY_DIR) + "/src/kestrovan";
+}
+
+/// Runs the game with arguments; returns the exit status.
+inline int run_kestrovan(const std::string& args) {
+    const std::string cmd = "cd '" + std::string(KV_SOURCE_DIR) + "' && '" + kestrovan_exe() +
+                            "' " + args + " >/dev/null 2>&1";
+    const int rc = std::system(cmd.c_str());
+    return WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+}
+
+inline std::string read_file(const std::string& path) {
+    std::ifstream in(path);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+}
+
+/// A fresh temporary folder for one test.
+inline std::string fresh_dir(const std::string& name) {
+    auto d = std::filesystem::temp_directory_path() / ("kestrovan-e2e-" + name);
+    std::filesystem::remove_all(d);
+    std::filesystem::create_directories(d);
+    return d.string();
+}

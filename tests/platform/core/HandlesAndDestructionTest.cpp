@@ -1,0 +1,146 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "support/SceneHarness.h"
+
+namespace {
+void reg(Registry&) {
+    register_probe();
+}
+
+const char* kTwoObjects = R"({"objects": [
+  {"id": "a", "name": "A", "components": [{"type": "Probe", "fields": {"target": {"ref": "b"}}}]},
+  {"id": "b", "name": "B", "tag": "Thing", "children": [{"id": "b1", "name": "B1"}]}
+]})";
+}  // namespace
+
+TEST(Handles, ReadNullAtOnceAfterDestroyAndStayNullAfterFlush) {
+    SceneHarness h(reg);
+    ASSERT_TRUE(h.load_text(kTwoObjects)) << h.last_error();
+    Probe* a = h.get<Probe>("a");
+    Ref<GameObject> b = h.object("b");
+    Ref<GameObject> b1 = h.object("b1");
+    ASSERT_TRUE(a->target);
+    const size_t before = h.world().object_count();
+    h.world().destroy(b.get());
+    // Gone for game code at once, children included, but memory is freed only at frame end.
+    EXPECT_FALSE(a->target);
+    EXPECT_FALSE(b1);
+    EXPECT_EQ(h.world().object_count(), before);
+    EXPECT_EQ(GameObject::find_with_tag("Thing"), nullptr);
+    h.step();
+    EXPECT_EQ(h.world().object_count(), before - 2);
+    EXPECT_FALSE(a->target);
+    // A new object reusing the freed slot must not revive the old handle.
+    h.world().create_object("New");
+    h.world().create_object("New2");
+    EXPECT_FALSE(a->target);
+}
+
+TEST(Handles, SceneLoadNullsSceneObjectsAndKeepsSurvivors) {
+    SceneHarness h(reg);
+    ASSERT_TRUE(h.load_text(kTwoObjects)) << h.last_error();
+    Ref<GameObject> a = h.object("a");
+    Ref<GameObject> b = h.object("b");
+    h.world().dont_destroy_on_load(b.get());
+    h.world().replace_scene("Next");
+    EXPECT_FALSE(a);
+    ASSERT_TRUE(b);
+    EXPECT_EQ(GameObject::find_with_tag("Thing"), b.get());
+}
+
+TEST(Destruction, DestroyedBehaviourGetsNoMoreCallsAndDestroyHooksOnce) {
+    SceneHarness h(reg);
+    ASSERT_TRUE(h.load_text(kTwoObjects)) << h.last_error();
+    Probe* a = h.get<Probe>("a");
+    h.step(2);
+    EXPECT_EQ(a->updates, 2);
+    std::vector<std::string> seen;
+    Ref<Probe> ra = a;
+    h.world().destroy(a->game_object());
+    seen = a->calls;  // still in memory until the frame ends
+    h.world().destroy(a->game_object());
+    EXPECT_EQ(seen, (std::vector<std::string>{"awake", "enable", "start", "disable", "destroy"}));
+    EXPECT_FALSE(ra);
+}
+
+TEST(Lifecycle, InactiveObjectsWakeOnlyWhenActivated) {
+    SceneHarness h(reg);
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+      {"id": "p", "name": "P", "active": false, "children": [
+        {"id": "c", "name": "C", "components": [{"type": "Probe"}]}]}]})"))
+        << h.last_error();
+    EXPECT_EQ(GameObject::find("C"), nullptr);  // look-ups skip inactive objects
+    EXPECT_EQ(GameObject::find_object_of_type<Probe>(), nullptr);
+    GameObject* p = nullptr;
+    h.world().for_each_loaded_object([&](GameObject* g) {
+        if (g->file_id() == "p") p = g;
+    });
+    ASSERT_NE(p, nullptr);
+    Probe* probe = p->get_component_in_children<Probe>(true);
+    ASSERT_NE(probe, nullptr);
+    h.step();
+    EXPECT_TRUE(probe->calls.empty());
+    p->set_active(true);
+    h.step();
+    EXPECT_EQ(probe->calls, (std::vector<std::string>{"awake", "enable", "start"}));
+    p->set_active(false);
+    EXPECT_EQ(probe->calls.back(), "disable");
+    const int updates = probe->updates;
+    h.step(3);
+    EXPECT_EQ(probe->updates, updates);
+}
+
+TEST(Instantiate, RemapsReferencesInsideTheCopyAndKeepsOutsideOnes) {
+    SceneHarness h(reg);
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+      {"id": "outside", "name": "Outside"},
+      {"id": "root", "name": "Root", "position": [1, 0, 0], "components": [{"type": "Probe", "fields": {
+          "target": {"ref": "child"}, "peer": {"ref": "child"}, "number": 7,
+          "items": [{"ref": "child"}, {"ref": "outside"}]}}],
+       "children": [{"id": "child", "name": "Child", "position": [0, 2, 0],
+          "components": [{"type": "Probe", "fields": {"target": {"ref": "outside"}, "peer": {"ref": "root"}}}]}]}
+    ]})"))
+        << h.last_error();
+    GameObject* root = h.object("root");
+    GameObject* copy = h.world().instantiate(root, Vec3(10, 0, 0), Quat(1, 0, 0, 0));
+    ASSERT_NE(copy, nullptr);
+    ASSERT_NE(copy, root);
+    Probe* p = copy->get_component<Probe>();
+    GameObject* copy_child = copy->transform()->child(0)->game_object();
+    EXPECT_EQ(p->number, 7);
+    EXPECT_EQ(p->target.get(), copy_child);
+    EXPECT_EQ(p->peer.get(), copy_child->get_component<Probe>());
+    ASSERT_EQ(p->items.size(), 2u);
+    EXPECT_EQ(p->items[0].get(), copy_child);
+    EXPECT_EQ(p->items[1].get(), h.object("outside"));
+    Probe* cp = copy_child->get_component<Probe>();
+    EXPECT_EQ(cp->target.get(), h.object("outside"));
+    EXPECT_EQ(cp->peer.get(), p);
+    EXPECT_FLOAT_EQ(copy->transform()->position().x, 10.0f);
+    EXPECT_FLOAT_EQ(copy_child->transform()->position().y, 2.0f);
+    // The copy is live at once: it woke and will start with the next frame.
+    EXPECT_EQ(p->calls, (std::vector<std::string>{"awake", "enable"}));
+}
+
+TEST(Transform, ReparentKeepsWorldPoseOrLocalPose) {
+    SceneHarness h(reg);
+    GameObject* parent = h.world().create_object("P");
+    GameObject* child = h.world().create_object("C");
+    parent->transform()->set_position(Vec3(5, 0, 0));
+    parent->transform()->set_euler_angles(Vec3(0, 90, 0));
+    child->transform()->set_position(Vec3(1, 2, 3));
+    child->transform()->set_parent(parent->transform(), true);
+    const Vec3 p = child->transform()->position();
+    EXPECT_NEAR(p.x, 1, 1e-4);
+    EXPECT_NEAR(p.y, 2, 1e-4);
+    EXPECT_NEAR(p.z, 3, 1e-4);
+    GameObject* other = h.world().create_object("O");
+    other->transform()->set_local_position(Vec3(0, 0, 1));
+    other->transform()->set_parent(parent->transform(), false);
+    // Local (0,0,1) under a parent turned 90 degrees about y lands at +x.
+    EXPECT_NEAR(other->transform()->position().x, 6, 1e-4);
+    EXPECT_NEAR(parent->transform()->forward().x, 1, 1e-4);
+    const Vec3 e = parent->transform()->euler_angles();
+    EXPECT_NEAR(e.y, 90, 1e-3);
+}

@@ -1,0 +1,122 @@
+#include <gtest/gtest.h>
+
+#include "Probe.h"
+#include "platform/core/Time.h"
+#include "support/SceneHarness.h"
+
+namespace {
+void reg(Registry&) {
+    register_probe();
+}
+
+struct Log {
+    std::vector<std::pair<std::string, double>> steps;
+};
+
+Routine blink(Log& log, Ref<GameObject> target) {
+    log.steps.push_back({"begin", Time::time()});
+    co_await wait_seconds(0.5);
+    log.steps.push_back({"half", Time::time()});
+    if (!target) co_return;
+    co_await next_frame();
+    log.steps.push_back({"next", Time::time()});
+}
+
+Routine child(Log& log) {
+    co_await wait_seconds(0.1);
+    log.steps.push_back({"child", Time::time()});
+}
+
+Routine parent(Log& log) {
+    co_await child(log);
+    log.steps.push_back({"parent", Time::time()});
+    co_await end_of_frame();
+    log.steps.push_back({"eof", Time::time()});
+}
+
+Probe* one_probe(SceneHarness& h) {
+    EXPECT_TRUE(h.load_text(
+        R"({"objects": [{"id": "p", "name": "P", "components": [{"type": "Probe"}]}]})"));
+    return h.get<Probe>("p");
+}
+}  // namespace
+
+TEST(Routine, WaitsGameSecondsThenFrames) {
+    SceneHarness h(reg);
+    Probe* p = one_probe(h);
+    Log log;
+    h.step();
+    p->start_routine(blink(log, p->game_object()));
+    ASSERT_EQ(log.steps.size(), 1u);  // runs at once up to the first wait
+    h.step_seconds(0.45);
+    EXPECT_EQ(log.steps.size(), 1u);
+    int guard = 0;
+    while (log.steps.size() < 2 && guard++ < 10) h.step();
+    ASSERT_EQ(log.steps.size(), 2u);
+    EXPECT_NEAR(log.steps[1].second - log.steps[0].second, 0.5, 1.0 / 60 + 1e-6);
+    EXPECT_GE(log.steps[1].second - log.steps[0].second, 0.5 - 1e-6);
+    h.step();
+    ASSERT_EQ(log.steps.size(), 3u);
+    EXPECT_EQ(p->routine_count(), 0);
+}
+
+TEST(Routine, AwaitedRoutineResumesItsCallerInTheSameStep) {
+    SceneHarness h(reg);
+    Probe* p = one_probe(h);
+    Log log;
+    h.step();
+    p->start_routine(parent(log));
+    h.step_seconds(0.2);
+    ASSERT_EQ(log.steps.size(), 3u);
+    EXPECT_EQ(log.steps[0].first, "child");
+    EXPECT_EQ(log.steps[1].first, "parent");
+    EXPECT_EQ(log.steps[0].second, log.steps[1].second);
+    EXPECT_EQ(log.steps[2].first, "eof");
+    EXPECT_EQ(log.steps[2].second, log.steps[1].second);  // end of the same frame
+}
+
+// Stopping: the owner disabled, its object hidden, destroyed, or the scene replaced.
+TEST(Routine, StopsWithItsOwner) {
+    const std::vector<std::string> ways = {"disable", "hide", "destroy", "scene"};
+    for (const std::string& way : ways) {
+        SCOPED_TRACE(way);
+        SceneHarness h(reg);
+        Probe* p = one_probe(h);
+        Log log;
+        h.step();
+        p->start_routine(blink(log, p->game_object()));
+        EXPECT_EQ(p->routine_count(), 1);
+        if (way == "disable") p->set_enabled(false);
+        if (way == "hide") p->game_object()->set_active(false);
+        if (way == "destroy") h.world().destroy(p->game_object());
+        if (way == "scene") h.world().replace_scene("Other");
+        h.step_seconds(1.0);
+        EXPECT_EQ(log.steps.size(), 1u);
+        if (way == "disable" || way == "hide") {
+            EXPECT_EQ(p->routine_count(), 0);
+            // Enabling again does not bring the stopped routine back.
+            p->set_enabled(true);
+            p->game_object()->set_active(true);
+            h.step_seconds(1.0);
+            EXPECT_EQ(log.steps.size(), 1u);
+        }
+    }
+}
+
+TEST(Routine, WaitUntilChecksEachFrame) {
+    SceneHarness h(reg);
+    Probe* p = one_probe(h);
+    bool flag = false;
+    int after = 0;
+    h.step();
+    auto r = [&]() -> Routine {
+        co_await wait_until([&] { return flag; });
+        ++after;
+    };
+    p->start_routine(r());
+    h.step(5);
+    EXPECT_EQ(after, 0);
+    flag = true;
+    h.step();
+    EXPECT_EQ(after, 1);
+}
