@@ -1,10 +1,10 @@
 #include "platform/app/FrameLoop.h"
 #include "platform/app/Runner.h"
+#include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
 namespace {
-bool g_quit = false;
 Window* g_window = nullptr;
 }  // namespace
 
@@ -16,10 +16,10 @@ Window* active_window() {
 }
 
 void request_quit() {
-    g_quit = true;
+    Application::quit();
 }
 bool quit_requested() {
-    return g_quit;
+    return Application::quit_requested();
 }
 
 int run_headless(FrameLoop& loop, const RunOptions& o) {
@@ -28,7 +28,7 @@ int run_headless(FrameLoop& loop, const RunOptions& o) {
     if (o.frames) limit = *o.frames;
     if (o.seconds) limit = long(*o.seconds * 60.0 + 0.5);
     if (!o.screenshots.empty()) Log::info("screenshots need the windowed runner; none are saved");
-    g_quit = false;
-    for (long i = 0; i < limit && !g_quit; ++i) loop.frame(kDt);
+    Application::reset();
+    for (long i = 0; i < limit && !Application::quit_requested(); ++i) loop.frame(kDt);
     return 0;
 }

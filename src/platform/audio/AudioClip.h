@@ -11,6 +11,10 @@ class AudioClip {
 public:
     /// Decodes a WAV, OGG Vorbis or FLAC file; the error names the file and the cause.
     static Result<std::shared_ptr<AudioClip>> load(const std::string& path);
+    /// Loads a clip as a scene asset (Assets::load, asset-typed fields); same as load().
+    static Result<std::shared_ptr<AudioClip>> load_asset(const std::string& path) {
+        return load(path);
+    }
     /// Wraps samples made in code (interleaved, one or two channels) as a clip.
     static std::shared_ptr<AudioClip> from_samples(std::vector<float> samples, int channels,
                                                    int sample_rate, std::string name);

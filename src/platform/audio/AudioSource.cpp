@@ -1,0 +1,89 @@
+#include "platform/audio/AudioSource.h"
+
+#include <algorithm>
+
+#include "platform/audio/AudioSystem.h"
+
+AudioSource::AudioSource() = default;
+AudioSource::~AudioSource() = default;
+
+void AudioSource::describe(TypeInfo<AudioSource>& t) {
+    t.field("clip", &AudioSource::clip_)
+        .field("volume", &AudioSource::volume_)
+        .field("pitch", &AudioSource::pitch_)
+        .field("loop", &AudioSource::loop_)
+        .field("play_on_awake", &AudioSource::play_on_awake_)
+        .method("play", &AudioSource::play)
+        .method("stop", &AudioSource::stop)
+        .method("pause", &AudioSource::pause);
+}
+
+AudioVoice& AudioSource::voice() {
+    if (!voice_) voice_ = std::make_unique<AudioVoice>(AudioSystem::current().device());
+    return *voice_;
+}
+
+void AudioSource::set_clip(std::shared_ptr<AudioClip> clip) {
+    clip_ = std::move(clip);
+    if (voice_) voice_->set_clip(clip_);
+}
+
+void AudioSource::set_volume(float volume) {
+    volume_ = std::clamp(volume, 0.0f, 1.0f);
+    if (voice_) voice_->set_volume(volume_);
+}
+
+void AudioSource::set_pitch(float pitch) {
+    pitch_ = std::clamp(pitch, 0.0f, AudioVoice::max_pitch);
+    if (voice_) voice_->set_pitch(pitch_);
+}
+
+void AudioSource::set_loop(bool loop) {
+    loop_ = loop;
+    if (voice_) voice_->set_loop(loop_);
+}
+
+void AudioSource::play() {
+    // Scene loading and copying write the fields directly, so they are applied here.
+    AudioVoice& v = voice();
+    if (v.clip() != clip_) v.set_clip(clip_);
+    v.set_volume(volume_);
+    v.set_pitch(pitch_);
+    v.set_loop(loop_);
+    v.play();
+}
+
+void AudioSource::stop() {
+    if (voice_) voice_->stop();
+}
+
+void AudioSource::pause() {
+    if (voice_) voice_->pause();
+}
+
+bool AudioSource::is_playing() const { return voice_ && voice_->is_playing(); }
+
+float AudioSource::time() const { return voice_ ? voice_->time() : 0.0f; }
+
+void AudioSource::set_time(float seconds) {
+    AudioVoice& v = voice();
+    if (v.clip() != clip_) v.set_clip(clip_);
+    v.set_time(seconds);
+}
+
+void AudioSource::spectrum(std::vector<float>& out, int size, int channel,
+                           FftWindow window) const {
+    if (!voice_) {
+        out.assign(size_t(std::max(size, 0)), 0.0f);
+        return;
+    }
+    voice_->spectrum(out, size, channel, window);
+}
+
+void AudioSource::on_activation_changed(bool active) {
+    if (active) {
+        if (play_on_awake_ && clip_) play();
+    } else {
+        stop();
+    }
+}

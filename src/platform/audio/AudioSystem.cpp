@@ -1,0 +1,29 @@
+#include "platform/audio/AudioSystem.h"
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace {
+
+std::unique_ptr<AudioSystem>& current_system() {
+    static std::unique_ptr<AudioSystem> system;
+    return system;
+}
+
+}  // namespace
+
+AudioSystem::AudioSystem(AudioMode mode, int loopback_rate) : device_(mode, loopback_rate) {}
+
+AudioSystem& AudioSystem::open(AudioMode mode, int loopback_rate) {
+    current_system() = std::make_unique<AudioSystem>(mode, loopback_rate);
+    return *current_system();
+}
+
+AudioSystem& AudioSystem::current() {
+    if (!current_system()) current_system() = std::make_unique<AudioSystem>(AudioMode::silent);
+    return *current_system();
+}
+
+void AudioSystem::close() { current_system().reset(); }
+
+void register_audio_types(Registry& r) { r.add<AudioSource>("AudioSource"); }

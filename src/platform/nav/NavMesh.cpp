@@ -1,0 +1,441 @@
+#include "platform/nav/NavMesh.h"
+
+#include <DetourNavMesh.h>
+#include <DetourNavMeshBuilder.h>
+#include <DetourNavMeshQuery.h>
+#include <Recast.h>
+#include <fmt/format.h>
+
+#include <cmath>
+#include <cstring>
+
+#include "platform/nav/NavGeometry.h"
+
+static_assert(sizeof(Vec3) == 3 * sizeof(float), "Recast reads Vec3 arrays as packed floats");
+
+namespace {
+
+constexpr int k_max_query_nodes = 4096;
+constexpr int k_max_path_polys = 2048;
+constexpr int k_max_corners = 512;
+constexpr unsigned short k_walk_flag = 1;
+constexpr long long k_max_grid_cells = 16LL * 1024 * 1024;  // keeps a bad cell size from eating RAM
+
+struct HeightfieldDeleter {
+    void operator()(rcHeightfield* p) const { rcFreeHeightField(p); }
+};
+struct CompactDeleter {
+    void operator()(rcCompactHeightfield* p) const { rcFreeCompactHeightfield(p); }
+};
+struct ContourDeleter {
+    void operator()(rcContourSet* p) const { rcFreeContourSet(p); }
+};
+struct PolyMeshDeleter {
+    void operator()(rcPolyMesh* p) const { rcFreePolyMesh(p); }
+};
+struct DetailDeleter {
+    void operator()(rcPolyMeshDetail* p) const { rcFreePolyMeshDetail(p); }
+};
+
+Error bake_error(const std::string& what) { return Error{"navigation bake: " + what}; }
+
+bool finite(const Vec3& v) { return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z); }
+
+// Recast rounds span tops up to the next cell, so a baked floor floats up to a cell height above
+// the real one. SurfaceIndex finds the walkable triangle just below a mesh vertex to put it back.
+class SurfaceIndex {
+public:
+    SurfaceIndex(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                 const std::vector<unsigned char>& areas)
+        : vertices_(vertices), indices_(indices) {
+        std::vector<int> tris;
+        for (size_t t = 0; t < areas.size(); ++t) {
+            if (areas[t] == RC_NULL_AREA) continue;
+            tris.push_back(static_cast<int>(t));
+            for (int k = 0; k < 3; ++k) {
+                const Vec3& v = corner(static_cast<int>(t), k);
+                lo_ = glm::min(lo_, Vec2(v.x, v.z));
+                hi_ = glm::max(hi_, Vec2(v.x, v.z));
+            }
+        }
+        if (tris.empty()) return;
+        nx_ = std::max(1, static_cast<int>((hi_.x - lo_.x) / k_bin) + 1);
+        nz_ = std::max(1, static_cast<int>((hi_.y - lo_.y) / k_bin) + 1);
+        bins_.resize(static_cast<size_t>(nx_) * nz_);
+        for (int t : tris) {
+            Vec2 tlo(1e30f), thi(-1e30f);
+            for (int k = 0; k < 3; ++k) {
+                const Vec3& v = corner(t, k);
+                tlo = glm::min(tlo, Vec2(v.x, v.z));
+                thi = glm::max(thi, Vec2(v.x, v.z));
+            }
+            int x0, z0, x1, z1;
+            bin_of(tlo.x, tlo.y, x0, z0);
+            bin_of(thi.x, thi.y, x1, z1);
+            for (int bz = z0; bz <= z1; ++bz)
+                for (int bx = x0; bx <= x1; ++bx) bins_[static_cast<size_t>(bz) * nx_ + bx].push_back(t);
+        }
+    }
+
+    // Lowers p onto the highest walkable surface in [p.y - below, p.y + above], if there is one.
+    void snap(float* p, float below, float above) const {
+        if (bins_.empty()) return;
+        int bx, bz;
+        bin_of(p[0], p[2], bx, bz);
+        float best = -1e30f;
+        for (int t : bins_[static_cast<size_t>(bz) * nx_ + bx]) {
+            const Vec3 &a = corner(t, 0), &b = corner(t, 1), &c = corner(t, 2);
+            const float d = (b.z - c.z) * (a.x - c.x) + (c.x - b.x) * (a.z - c.z);
+            if (std::abs(d) < 1e-8f) continue;
+            const float u = ((b.z - c.z) * (p[0] - c.x) + (c.x - b.x) * (p[2] - c.z)) / d;
+            const float v = ((c.z - a.z) * (p[0] - c.x) + (a.x - c.x) * (p[2] - c.z)) / d;
+            const float w = 1 - u - v;
+            constexpr float edge = -1e-4f;
+            if (u < edge || v < edge || w < edge) continue;
+            const float y = u * a.y + v * b.y + w * c.y;
+            if (y <= p[1] + above && y >= p[1] - below && y > best) best = y;
+        }
+        if (best > -1e30f) p[1] = best;
+    }
+
+private:
+    static constexpr float k_bin = 4.0f;
+    const Vec3& corner(int t, int k) const { return vertices_[indices_[t * 3 + k]]; }
+    void bin_of(float x, float z, int& bx, int& bz) const {
+        bx = glm::clamp(static_cast<int>((x - lo_.x) / k_bin), 0, nx_ - 1);
+        bz = glm::clamp(static_cast<int>((z - lo_.y) / k_bin), 0, nz_ - 1);
+    }
+
+    const std::vector<Vec3>& vertices_;
+    const std::vector<int>& indices_;
+    Vec2 lo_{1e30f}, hi_{-1e30f};
+    int nx_ = 0, nz_ = 0;
+    std::vector<std::vector<int>> bins_;
+};
+
+// Bakes one tile of the grid; null data when the tile holds no walkable polygon.
+struct TileBake {
+    unsigned char* data = nullptr;
+    int size = 0;
+    std::string error;
+};
+
+TileBake bake_tile(rcContext& ctx, const rcConfig& base, int tx, int tz, const NavBakeSettings& s,
+                   const std::vector<Vec3>& vertices, const std::vector<int>& tris,
+                   const std::vector<unsigned char>& areas) {
+    TileBake out;
+    rcConfig cfg = base;
+    cfg.borderSize = cfg.walkableRadius + 3;  // neighbours' geometry, so tile edges match
+    cfg.width = cfg.tileSize + cfg.borderSize * 2;
+    cfg.height = cfg.tileSize + cfg.borderSize * 2;
+    const float tile_w = cfg.tileSize * cfg.cs, pad = cfg.borderSize * cfg.cs;
+    cfg.bmin[0] = base.bmin[0] + tx * tile_w - pad;
+    cfg.bmin[2] = base.bmin[2] + tz * tile_w - pad;
+    cfg.bmax[0] = base.bmin[0] + (tx + 1) * tile_w + pad;
+    cfg.bmax[2] = base.bmin[2] + (tz + 1) * tile_w + pad;
+
+    std::vector<int> tile_tris;
+    std::vector<unsigned char> tile_areas;
+    for (size_t t = 0; t < areas.size(); ++t) {
+        Vec2 lo(1e30f), hi(-1e30f);
+        for (int k = 0; k < 3; ++k) {
+            const Vec3& v = vertices[tris[t * 3 + k]];
+            lo = glm::min(lo, Vec2(v.x, v.z));
+            hi = glm::max(hi, Vec2(v.x, v.z));
+        }
+        if (hi.x < cfg.bmin[0] || lo.x > cfg.bmax[0] || hi.y < cfg.bmin[2] || lo.y > cfg.bmax[2])
+            continue;
+        tile_tris.insert(tile_tris.end(), tris.begin() + t * 3, tris.begin() + t * 3 + 3);
+        tile_areas.push_back(areas[t]);
+    }
+    if (tile_areas.empty()) return out;
+
+    std::unique_ptr<rcHeightfield, HeightfieldDeleter> solid(rcAllocHeightfield());
+    if (!solid || !rcCreateHeightfield(&ctx, *solid, cfg.width, cfg.height, cfg.bmin, cfg.bmax,
+                                       cfg.cs, cfg.ch)) {
+        out.error = "out of memory for the height field";
+        return out;
+    }
+    if (!rcRasterizeTriangles(&ctx, &vertices[0].x, static_cast<int>(vertices.size()),
+                              tile_tris.data(), tile_areas.data(),
+                              static_cast<int>(tile_areas.size()), *solid, cfg.walkableClimb)) {
+        out.error = "rasterising the triangles failed";
+        return out;
+    }
+    rcFilterLowHangingWalkableObstacles(&ctx, cfg.walkableClimb, *solid);
+    rcFilterLedgeSpans(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid);
+    rcFilterWalkableLowHeightSpans(&ctx, cfg.walkableHeight, *solid);
+
+    std::unique_ptr<rcCompactHeightfield, CompactDeleter> chf(rcAllocCompactHeightfield());
+    if (!chf ||
+        !rcBuildCompactHeightfield(&ctx, cfg.walkableHeight, cfg.walkableClimb, *solid, *chf)) {
+        out.error = "building the compact height field failed";
+        return out;
+    }
+    solid.reset();
+    if (chf->spanCount == 0) return out;
+    if (!rcErodeWalkableArea(&ctx, cfg.walkableRadius, *chf) || !rcBuildDistanceField(&ctx, *chf) ||
+        !rcBuildRegions(&ctx, *chf, cfg.borderSize, cfg.minRegionArea, cfg.mergeRegionArea)) {
+        out.error = "building regions failed";
+        return out;
+    }
+    std::unique_ptr<rcContourSet, ContourDeleter> cset(rcAllocContourSet());
+    if (!cset || !rcBuildContours(&ctx, *chf, cfg.maxSimplificationError, cfg.maxEdgeLen, *cset)) {
+        out.error = "building contours failed";
+        return out;
+    }
+    if (cset->nconts == 0) return out;
+    std::unique_ptr<rcPolyMesh, PolyMeshDeleter> pmesh(rcAllocPolyMesh());
+    if (!pmesh || !rcBuildPolyMesh(&ctx, *cset, cfg.maxVertsPerPoly, *pmesh)) {
+        out.error = "building polygons failed";
+        return out;
+    }
+    if (pmesh->npolys == 0) return out;
+    std::unique_ptr<rcPolyMeshDetail, DetailDeleter> dmesh(rcAllocPolyMeshDetail());
+    if (!dmesh || !rcBuildPolyMeshDetail(&ctx, *pmesh, *chf, cfg.detailSampleDist,
+                                         cfg.detailSampleMaxError, *dmesh)) {
+        out.error = "building the height detail failed";
+        return out;
+    }
+
+    for (int i = 0; i < pmesh->npolys; ++i) {
+        if (pmesh->areas[i] == RC_WALKABLE_AREA) pmesh->areas[i] = 0;
+        pmesh->flags[i] = k_walk_flag;
+    }
+    dtNavMeshCreateParams params{};
+    params.verts = pmesh->verts;
+    params.vertCount = pmesh->nverts;
+    params.polys = pmesh->polys;
+    params.polyAreas = pmesh->areas;
+    params.polyFlags = pmesh->flags;
+    params.polyCount = pmesh->npolys;
+    params.nvp = pmesh->nvp;
+    params.detailMeshes = dmesh->meshes;
+    params.detailVerts = dmesh->verts;
+    params.detailVertsCount = dmesh->nverts;
+    params.detailTris = dmesh->tris;
+    params.detailTriCount = dmesh->ntris;
+    params.walkableHeight = s.agent_height;
+    params.walkableRadius = s.agent_radius;
+    params.walkableClimb = s.agent_max_climb;
+    params.tileX = tx;
+    params.tileY = tz;
+    std::memcpy(params.bmin, pmesh->bmin, sizeof(params.bmin));
+    std::memcpy(params.bmax, pmesh->bmax, sizeof(params.bmax));
+    params.cs = cfg.cs;
+    params.ch = cfg.ch;
+    params.buildBvTree = true;
+    if (!dtCreateNavMeshData(&params, &out.data, &out.size))
+        out.error = fmt::format("packing {} polygons and {} vertices of tile ({}, {}) failed",
+                                pmesh->npolys, pmesh->nverts, tx, tz);
+    return out;
+}
+
+unsigned next_pow2(unsigned v) {
+    unsigned p = 1;
+    while (p < v) p <<= 1;
+    return p;
+}
+
+int ilog2(unsigned v) {
+    int r = 0;
+    while (v >>= 1) ++r;
+    return r;
+}
+
+}  // namespace
+
+struct NavMesh::Impl {
+    dtNavMesh* mesh = nullptr;
+    dtNavMeshQuery* query = nullptr;  // mutable search state; main thread only
+    dtQueryFilter filter;
+    NavBakeSettings settings;
+
+    ~Impl() {
+        dtFreeNavMeshQuery(query);
+        dtFreeNavMesh(mesh);
+    }
+};
+
+float NavPath::length() const {
+    float sum = 0;
+    for (size_t i = 1; i < corners.size(); ++i) sum += glm::length(corners[i] - corners[i - 1]);
+    return sum;
+}
+
+NavMesh::NavMesh() = default;
+NavMesh::~NavMesh() = default;
+NavMesh::NavMesh(const NavMesh&) = default;
+NavMesh& NavMesh::operator=(const NavMesh&) = default;
+NavMesh::NavMesh(NavMesh&&) noexcept = default;
+NavMesh& NavMesh::operator=(NavMesh&&) noexcept = default;
+NavMesh::NavMesh(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
+
+Result<NavMesh> NavMesh::bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
+                              const NavBakeSettings& settings) {
+    return bake_soup(vertices, indices, nullptr, settings);
+}
+
+Result<NavMesh> NavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
+    return bake_soup(geometry.vertices(), geometry.indices(), geometry.walkable().data(), settings);
+}
+
+Result<NavMesh> NavMesh::bake_soup(const std::vector<Vec3>& vertices,
+                                   const std::vector<int>& indices, const uint8_t* walkable,
+                                   const NavBakeSettings& s) {
+    if (indices.empty() || vertices.empty()) return bake_error("no geometry");
+    if (indices.size() % 3 != 0)
+        return bake_error(fmt::format("{} indices do not make whole triangles", indices.size()));
+    const int nverts = static_cast<int>(vertices.size());
+    const int ntris = static_cast<int>(indices.size() / 3);
+    for (int i : indices)
+        if (i < 0 || i >= nverts)
+            return bake_error(fmt::format("index {} outside the {} vertices", i, nverts));
+    for (const Vec3& v : vertices)
+        if (!finite(v)) return bake_error("a vertex is not a finite number");
+    if (!(s.cell_size > 0 && s.cell_height > 0 && s.agent_height > 0 && s.agent_radius >= 0 &&
+          s.agent_max_climb >= 0 && s.agent_max_slope > 0 && s.agent_max_slope < 90))
+        return bake_error("cell sizes and agent height must be positive, slope within (0, 90)");
+
+    rcConfig cfg{};
+    cfg.cs = s.cell_size;
+    cfg.ch = s.cell_height;
+    cfg.walkableSlopeAngle = s.agent_max_slope;
+    cfg.walkableHeight = static_cast<int>(std::ceil(s.agent_height / cfg.ch));
+    cfg.walkableClimb = static_cast<int>(std::floor(s.agent_max_climb / cfg.ch));
+    cfg.walkableRadius = static_cast<int>(std::ceil(s.agent_radius / cfg.cs));
+    cfg.maxEdgeLen = static_cast<int>(s.edge_max_length / cfg.cs);
+    cfg.maxSimplificationError = s.edge_max_error;
+    cfg.minRegionArea = static_cast<int>(s.region_min_size * s.region_min_size);
+    cfg.mergeRegionArea = static_cast<int>(s.region_merge_size * s.region_merge_size);
+    cfg.maxVertsPerPoly = DT_VERTS_PER_POLYGON;
+    cfg.detailSampleDist =
+        s.detail_sample_distance < 0.9f ? 0 : cfg.cs * s.detail_sample_distance;
+    cfg.detailSampleMaxError = cfg.ch * s.detail_sample_max_error;
+
+    const float* verts = &vertices[0].x;
+    rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
+    // Room above the top surface so its spans get their full clearance.
+    cfg.bmax[1] += s.agent_height;
+    rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
+    if (static_cast<long long>(cfg.width) * cfg.height > k_max_grid_cells)
+        return bake_error(fmt::format("grid of {} x {} cells is too large; raise the cell size",
+                                      cfg.width, cfg.height));
+
+    rcContext ctx(false);
+    std::vector<unsigned char> areas(ntris, RC_NULL_AREA);
+    rcMarkWalkableTriangles(&ctx, cfg.walkableSlopeAngle, verts, nverts, indices.data(), ntris,
+                            areas.data());
+    if (walkable)
+        for (int i = 0; i < ntris; ++i)
+            if (!walkable[i]) areas[i] = RC_NULL_AREA;
+
+    // Tiles keep every region small: one long region's contour makes Recast's polygon step
+    // slow down with the cube of its length.
+    cfg.tileSize = std::max(8, static_cast<int>(s.tile_size / cfg.cs));
+    const int tiles_x = (cfg.width + cfg.tileSize - 1) / cfg.tileSize;
+    const int tiles_z = (cfg.height + cfg.tileSize - 1) / cfg.tileSize;
+    const int tile_bits = std::min(ilog2(next_pow2(static_cast<unsigned>(tiles_x * tiles_z))), 14);
+    dtNavMeshParams nav_params{};
+    std::memcpy(nav_params.orig, cfg.bmin, sizeof(nav_params.orig));
+    nav_params.tileWidth = nav_params.tileHeight = cfg.tileSize * cfg.cs;
+    nav_params.maxTiles = 1 << tile_bits;
+    nav_params.maxPolys = 1 << (22 - tile_bits);
+    if (tiles_x * tiles_z > nav_params.maxTiles)
+        return bake_error(fmt::format("{} tiles are too many; raise the tile size",
+                                      tiles_x * tiles_z));
+
+    auto impl = std::make_shared<Impl>();
+    impl->settings = s;
+    impl->mesh = dtAllocNavMesh();
+    if (!impl->mesh || dtStatusFailed(impl->mesh->init(&nav_params)))
+        return bake_error("initialising the mesh failed");
+    for (int tz = 0; tz < tiles_z; ++tz) {
+        for (int tx = 0; tx < tiles_x; ++tx) {
+            TileBake tile = bake_tile(ctx, cfg, tx, tz, s, vertices, indices, areas);
+            if (!tile.error.empty()) return bake_error(tile.error);
+            if (!tile.data) continue;
+            if (dtStatusFailed(impl->mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0,
+                                                   nullptr))) {
+                dtFree(tile.data);
+                return bake_error(fmt::format("adding tile ({}, {}) failed", tx, tz));
+            }
+        }
+    }
+
+    const SurfaceIndex surfaces(vertices, indices, areas);
+    const dtNavMesh& nav = *impl->mesh;
+    int polys = 0;
+    for (int i = 0; i < nav.getMaxTiles(); ++i) {
+        const dtMeshTile* tile = nav.getTile(i);
+        if (!tile || !tile->header) continue;
+        polys += tile->header->polyCount;
+        for (int v = 0; v < tile->header->vertCount; ++v)
+            surfaces.snap(&tile->verts[v * 3], 2 * cfg.ch, 0.5f * cfg.ch);
+        for (int v = 0; v < tile->header->detailVertCount; ++v)
+            surfaces.snap(&tile->detailVerts[v * 3], 2 * cfg.ch, 0.5f * cfg.ch);
+    }
+    if (polys == 0) return bake_error("no walkable surface wide enough for the agent");
+
+    impl->query = dtAllocNavMeshQuery();
+    if (!impl->query || dtStatusFailed(impl->query->init(impl->mesh, k_max_query_nodes)))
+        return bake_error("initialising the mesh query failed");
+    return NavMesh(std::move(impl));
+}
+
+bool NavMesh::empty() const { return !impl_; }
+
+int NavMesh::polygon_count() const {
+    if (!impl_) return 0;
+    const dtNavMesh* m = impl_->mesh;
+    int count = 0;
+    for (int i = 0; i < m->getMaxTiles(); ++i) {
+        const dtMeshTile* tile = m->getTile(i);
+        if (tile && tile->header) count += tile->header->polyCount;
+    }
+    return count;
+}
+
+const NavBakeSettings& NavMesh::settings() const {
+    static const NavBakeSettings none;
+    return impl_ ? impl_->settings : none;
+}
+
+dtNavMesh* NavMesh::detour_mesh() const { return impl_ ? impl_->mesh : nullptr; }
+
+std::optional<Vec3> NavMesh::nearest_point(const Vec3& point, const Vec3& half_extents) const {
+    if (!impl_) return std::nullopt;
+    dtPolyRef ref = 0;
+    Vec3 nearest;
+    impl_->query->findNearestPoly(&point.x, &half_extents.x, &impl_->filter, &ref, &nearest.x);
+    if (!ref) return std::nullopt;
+    return nearest;
+}
+
+NavPath NavMesh::find_path(const Vec3& from, const Vec3& to) const {
+    NavPath path;
+    if (!impl_) return path;
+    dtNavMeshQuery& q = *impl_->query;
+    const Vec3 extents(4.0f);
+    dtPolyRef start_ref = 0, end_ref = 0;
+    Vec3 start, end;
+    q.findNearestPoly(&from.x, &extents.x, &impl_->filter, &start_ref, &start.x);
+    q.findNearestPoly(&to.x, &extents.x, &impl_->filter, &end_ref, &end.x);
+    if (!start_ref || !end_ref) return path;
+
+    std::vector<dtPolyRef> polys(k_max_path_polys);
+    int npolys = 0;
+    const dtStatus st = q.findPath(start_ref, end_ref, &start.x, &end.x, &impl_->filter,
+                                   polys.data(), &npolys, k_max_path_polys);
+    if (dtStatusFailed(st) || npolys == 0) return path;
+    path.complete = polys[npolys - 1] == end_ref && !dtStatusDetail(st, DT_BUFFER_TOO_SMALL);
+    if (!path.complete) q.closestPointOnPoly(polys[npolys - 1], &to.x, &end.x, nullptr);
+
+    std::vector<Vec3> corners(k_max_corners);
+    int ncorners = 0;
+    q.findStraightPath(&start.x, &end.x, polys.data(), npolys, &corners[0].x, nullptr, nullptr,
+                       &ncorners, k_max_corners);
+    corners.resize(ncorners);
+    path.corners = std::move(corners);
+    return path;
+}

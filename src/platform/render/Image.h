@@ -1,0 +1,38 @@
+#pragma once
+// An RGBA8 image on the CPU, rows from the top: textures, screenshots, test pictures.
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/core/Result.h"
+
+class Image {
+public:
+    Image() = default;
+    /// A width x height image filled with one colour.
+    Image(int width, int height, std::array<uint8_t, 4> fill = {0, 0, 0, 0});
+
+    /// Decodes a PNG, JPEG, TGA or BMP file into RGBA.
+    static Result<Image> load(const std::string& path);
+    /// Writes the image as PNG.
+    Status save_png(const std::string& path) const;
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    bool empty() const { return pixels_.empty(); }
+    /// Raw RGBA bytes, row after row from the top.
+    uint8_t* data() { return pixels_.data(); }
+    const uint8_t* data() const { return pixels_.data(); }
+    /// One pixel; x and y must be inside the image.
+    std::array<uint8_t, 4> pixel(int x, int y) const;
+    /// Sets one pixel; x and y must be inside the image.
+    void set_pixel(int x, int y, std::array<uint8_t, 4> rgba);
+    /// Reverses the row order (GL reads rows from the bottom).
+    void flip_vertical();
+
+private:
+    int width_ = 0;
+    int height_ = 0;
+    std::vector<uint8_t> pixels_;
+};

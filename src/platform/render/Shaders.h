@@ -1,0 +1,15 @@
+#pragma once
+// GLSL sources of the renderer and the UI batch, without their version line (GlProgram adds
+// it). They keep to the subset shared by GLSL 330 core and GLSL ES 3.00.
+namespace shaders {
+extern const char* const mesh_vertex;
+extern const char* const mesh_fragment;  // defines: UNLIT, RECEIVE_SHADOWS
+extern const char* const shadow_vertex;
+extern const char* const shadow_fragment;
+extern const char* const sky_vertex;
+extern const char* const sky_fragment;
+extern const char* const line_vertex;
+extern const char* const line_fragment;
+extern const char* const ui_vertex;
+extern const char* const ui_fragment;
+}  // namespace shaders

@@ -1,0 +1,305 @@
+#include "platform/ui/UiSystem.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/core/GameObject.h"
+#include "platform/core/Time.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Canvas.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Joystick.h"
+#include "platform/ui/RectLayout.h"
+#include "platform/ui/ScrollRect.h"
+#include "platform/ui/Text.h"
+#include "platform/ui/UiLayout.h"
+
+namespace {
+template <typename T>
+T* enabled_component(const GameObject* go) {
+    T* c = go->get_component<T>();
+    return c && c->enabled() ? c : nullptr;
+}
+
+// Elements that take presses: raycast-target graphics and the interactive parts themselves.
+bool takes_presses(const GameObject* go) {
+    if (const Image* i = enabled_component<Image>(go); i && i->raycast_target) return true;
+    if (const Text* t = enabled_component<Text>(go); t && t->raycast_target) return true;
+    return enabled_component<Button>(go) || enabled_component<InputField>(go) ||
+           enabled_component<Joystick>(go);
+}
+
+Vec4 multiply(const Vec4& a, const Vec4& b) {
+    return a * b;
+}
+}  // namespace
+
+UiRect UiSystem::screen_rect(const RectLayout* r) {
+    return r ? screen_rect(r->game_object()) : UiRect{};
+}
+
+UiRect UiSystem::screen_rect(const GameObject* go) {
+    UiNode n;
+    const Vec2 screen = Input::screen_size();
+    if (!go || !UiLayout::node_of(go, screen, n) || n.canvas->mode != CanvasMode::screen)
+        return UiRect{};
+    return UiLayout::to_screen(n.rect, *n.canvas, screen);
+}
+
+GameObject* UiSystem::hit_test(const Vec2& pixel) {
+    GameObject* top = nullptr;
+    const Vec2 screen = Input::screen_size();
+    UiLayout::walk(screen, [&](const UiNode& n) {
+        if (n.canvas->mode != CanvasMode::screen || !takes_presses(n.object)) return;
+        const Vec2 at = UiLayout::to_canvas(pixel, *n.canvas, screen);
+        if (!n.rect.contains(at) || (n.clipped && !n.clip.contains(at))) return;
+        top = n.object;  // later in the walk means drawn above
+    });
+    return top;
+}
+
+UiSystem::Handlers UiSystem::handlers_at(const Vec2& pixel) {
+    Handlers h;
+    GameObject* hit = hit_test(pixel);
+    if (!hit) return h;
+    h.hit = true;
+    bool press_taken = false;
+    const Canvas* root = UiLayout::root_canvas_of(hit);
+    // The nearest handler up the tree takes the press; a scroll view further up takes drags.
+    for (Transform* t = hit->transform(); t; t = t->parent()) {
+        GameObject* go = t->game_object();
+        if (!press_taken) {
+            if (Joystick* j = enabled_component<Joystick>(go)) {
+                h.joystick = j;
+                return h;
+            }
+            if (Button* b = enabled_component<Button>(go)) {
+                h.button = b;
+                press_taken = true;
+            } else if (InputField* f = enabled_component<InputField>(go)) {
+                h.field = f;
+                press_taken = true;
+            }
+        }
+        if (!h.scroll)
+            if (ScrollRect* s = enabled_component<ScrollRect>(go)) h.scroll = s;
+        if (root && go == root->game_object()) break;
+    }
+    return h;
+}
+
+InputField* UiSystem::focused_field() const {
+    InputField* f = focused_.get();
+    return f && f->is_active_and_enabled() && f->focused() ? f : nullptr;
+}
+
+void UiSystem::reset() {
+    if (Button* b = button_.get()) b->pressed_ = false;
+    if (Joystick* j = joystick_.get()) j->release();
+    if (InputField* f = focused_.get()) f->set_focused(false);
+    button_ = nullptr;
+    joystick_ = nullptr;
+    scroll_ = nullptr;
+    focused_ = nullptr;
+    press_active_ = ui_press_ = dragging_ = false;
+}
+
+void UiSystem::focus(InputField* f) {
+    InputField* old = focused_.get();
+    if (old == f) return;
+    if (old) old->set_focused(false);
+    focused_ = f;
+    if (f) f->set_focused(true);
+}
+
+Vec2 UiSystem::pixels_to_units(const ScrollRect* s, const Vec2& pixels) const {
+    Canvas* c = s ? UiLayout::root_canvas_of(s->game_object()) : nullptr;
+    const float k = c ? c->scale_for(Input::screen_size()) : 1.0f;
+    return {pixels.x / k, -pixels.y / k};  // screen y grows downwards, canvas y upwards
+}
+
+void UiSystem::emit_drag(int which, const Vec2& p, const Vec2& delta) {
+    ScrollRect* s = scroll_.get();
+    if (!s) return;
+    const DragEvent e{p, press_pos_, delta};
+    const auto listeners = which == 0 ? s->on_begin_drag : which == 1 ? s->on_drag : s->on_end_drag;
+    for (const auto& l : listeners)
+        if (l) l(e);
+}
+
+void UiSystem::press(const Vec2& p) {
+    const Handlers h = handlers_at(p);
+    press_active_ = true;
+    dragging_ = false;
+    press_pos_ = last_pos_ = p;
+    ui_press_ = h.hit && !h.joystick;
+    button_ = h.button;
+    joystick_ = h.joystick;
+    scroll_ = h.scroll;
+
+    InputField* f = h.field.get();
+    focus(f && f->interactable ? f : nullptr);
+    if (Button* b = button_.get()) b->pressed_ = b->interactable;
+    if (Joystick* j = joystick_.get()) j->press(p, Input::screen_size());
+}
+
+void UiSystem::hold(const Vec2& p, float dt) {
+    const Vec2 delta = p - last_pos_;
+    last_pos_ = p;
+    if (Joystick* j = joystick_.get()) {
+        j->drag(p, Input::screen_size());
+        return;
+    }
+    ScrollRect* s = scroll_.get();
+    if (s && !dragging_ && glm::length(p - press_pos_) >= kDragThreshold) {
+        // The press becomes a drag: the button under it no longer clicks.
+        dragging_ = true;
+        s->dragging_ = true;
+        s->stop_movement();
+        if (Button* b = button_.get()) b->pressed_ = false;
+        button_ = nullptr;
+        s->scroll_by(pixels_to_units(s, p - press_pos_));
+        emit_drag(0, p, p - press_pos_);
+    } else if (s && dragging_) {
+        const Vec2 units = pixels_to_units(s, delta);
+        if (delta != Vec2(0.0f)) {
+            s->scroll_by(units);
+            emit_drag(1, p, delta);
+        }
+        if (dt > 0.0f) {
+            const float k = std::clamp(dt * 10.0f, 0.0f, 1.0f);
+            s->velocity_ = glm::mix(s->velocity_, units / dt, k);
+        }
+    }
+    if (Button* b = button_.get()) {
+        const UiRect r = screen_rect(b->game_object());
+        b->pressed_ = b->interactable && r.normalized().contains(p);
+    }
+}
+
+void UiSystem::release(const Vec2& p) {
+    if (!press_active_) return;
+    press_active_ = false;
+    if (Joystick* j = joystick_.get()) j->release();
+    if (ScrollRect* s = scroll_.get(); s && dragging_) {
+        s->dragging_ = false;
+        if (!s->inertia) s->stop_movement();
+        emit_drag(2, p, p - last_pos_);
+    }
+    Button* b = button_.get();
+    if (b) {
+        b->pressed_ = false;
+        if (!dragging_ && handlers_at(p).button.get() == b) b->click();
+    }
+    button_ = nullptr;
+    joystick_ = nullptr;
+    scroll_ = nullptr;
+    dragging_ = false;
+}
+
+void UiSystem::update(float dt) {
+    const InputState& in = Input::state();
+    const Vec2 p = in.pointer;
+    bool ui_this_frame = false;
+    if (in.down && in.up) {
+        // Both edges in one frame: the order follows the final held state.
+        if (in.held) {
+            release(p);
+            press(p);
+        } else {
+            press(p);
+            ui_this_frame = ui_press_;
+            release(p);
+        }
+    } else if (in.down) {
+        press(p);
+    } else if (in.up || (press_active_ && !in.held)) {
+        ui_this_frame = ui_press_;
+        release(p);
+    } else if (press_active_) {
+        hold(p, dt);
+    }
+    if (ui_this_frame || (press_active_ && ui_press_)) Input::set_pointer_over_ui(true);
+    if (!press_active_) ui_press_ = false;
+
+    // Per-element work for everything shown.
+    std::vector<Ref<Joystick>> sticks;
+    std::vector<Ref<ScrollRect>> scrolls;
+    std::vector<Ref<InputField>> fields;
+    UiLayout::walk(Input::screen_size(), [&](const UiNode& n) {
+        if (Joystick* j = enabled_component<Joystick>(n.object)) sticks.emplace_back(j);
+        if (ScrollRect* s = enabled_component<ScrollRect>(n.object)) scrolls.emplace_back(s);
+        if (InputField* f = enabled_component<InputField>(n.object)) fields.emplace_back(f);
+    });
+    for (const Ref<Joystick>& r : sticks) {
+        Joystick* j = r.get();
+        if (!j || j == joystick_.get()) continue;
+        if (Input::has_stick())
+            j->set_from_stick(Input::stick());
+        else if (j->pressed())
+            j->release();
+        else
+            j->settle();
+    }
+    for (const Ref<ScrollRect>& r : scrolls)
+        if (ScrollRect* s = r.get()) s->tick(dt);
+
+    if (InputField* f = focused_.get(); f && !f->is_active_and_enabled()) focus(nullptr);
+    if (InputField* f = focused_field()) {
+        int backspaces = 0;
+        bool enter = false;
+        for (Key k : in.keys_down) {
+            if (k == Key::backspace) ++backspaces;
+            if (k == Key::enter) enter = true;
+        }
+        f->apply_typing(Input::text_typed(), backspaces);
+        if (enter || Input::get_key_down(Key::escape)) focus(nullptr);
+    }
+    for (const Ref<InputField>& r : fields)
+        if (InputField* f = r.get()) f->sync_labels();
+}
+
+void UiSystem::build_draw_list(const Vec2& screen, std::vector<UiDrawItem>& out) {
+    out.clear();
+    std::vector<UiNode> nodes;
+    std::unordered_map<const Image*, Vec4> tints;
+    std::unordered_set<const Text*> carets;
+    const double now = Time::time();
+    UiLayout::walk(screen, [&](const UiNode& n) {
+        nodes.push_back(n);
+        if (const Button* b = enabled_component<Button>(n.object))
+            if (const Image* g = b->graphic()) tints[g] = b->state_color();
+        if (const InputField* f = enabled_component<InputField>(n.object))
+            if (f->caret_visible(now))
+                if (const Text* t = f->text_label.get()) carets.insert(t);
+    });
+    for (const UiNode& n : nodes) {
+        const Canvas& c = *n.canvas;
+        const bool on_screen = c.mode == CanvasMode::screen;
+        UiDrawItem base;
+        base.canvas = n.canvas;
+        base.rect = on_screen ? UiLayout::to_screen(n.rect, c, screen) : n.rect;
+        base.clipped = n.clipped;
+        if (n.clipped) base.clip = on_screen ? UiLayout::to_screen(n.clip, c, screen) : n.clip;
+        base.units_to_pixels = c.scale_for(screen) * std::abs(n.scale.y);
+        if (const Image* i = enabled_component<Image>(n.object)) {
+            UiDrawItem item = base;
+            item.kind = UiDrawItem::Kind::image;
+            item.image = i;
+            auto it = tints.find(i);
+            item.color = it == tints.end() ? i->color : multiply(i->color, it->second);
+            out.push_back(item);
+        }
+        if (const Text* t = enabled_component<Text>(n.object)) {
+            UiDrawItem item = base;
+            item.kind = UiDrawItem::Kind::text;
+            item.text = t;
+            item.color = t->color;
+            item.caret = carets.count(t) > 0;
+            out.push_back(item);
+        }
+    }
+}
