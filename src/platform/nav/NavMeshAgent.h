@@ -1,0 +1,38 @@
+#pragma once
+// NavMeshAgent: walks its object over the baked navigation mesh toward a destination. The agent
+// moves its own transform (frame step 5), keeps it on the mesh and turns it toward where it
+// goes. A position that game code sets on the object is taken over as a warp at the next update.
+// Agents avoid each other (crowd local avoidance).
+#include "platform/core/Component.h"
+#include "platform/core/Math.h"
+#include "platform/core/TypeRegistry.h"
+
+class NavMeshAgent : public Component {
+public:
+    float speed = 3.5f;              // scene-set: top speed, units per second
+    float angular_speed = 120.0f;    // scene-set: degrees per second
+    float acceleration = 8.0f;       // scene-set
+    float stopping_distance = 0.0f;  // scene-set
+    float radius = 0.5f;             // scene-set
+    float height = 2.0f;             // scene-set
+
+    static void describe(TypeInfo<NavMeshAgent>& t);
+
+    /// Plans a path to the nearest mesh point of `target`; false when none can be found.
+    bool SetDestination(const Vec3& target);
+    /// True while the agent holds a path (even when stopped).
+    bool has_path() const;
+    /// The next corner of the path (the position when there is none).
+    Vec3 steering_target() const;
+    /// Distance left along the whole path (infinity while no path is known).
+    float remaining_distance() const;
+    bool is_stopped() const;
+    /// A stopped agent keeps its path but does not move.
+    void set_is_stopped(bool stopped);
+    /// Puts the agent at `position` (snapped to the mesh); the path is dropped.
+    bool Warp(const Vec3& position);
+    /// Current velocity.
+    Vec3 velocity() const;
+    /// True when the agent stands on the mesh.
+    bool is_on_nav_mesh() const;
+};

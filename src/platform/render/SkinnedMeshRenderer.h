@@ -1,0 +1,18 @@
+#pragma once
+// SkinnedMeshRenderer: a mesh renderer whose mesh carries blend shapes. Weights run 0..100, as
+// in the modelling tools: blend shape 0 of a racer's torso is the mass shape (100 is slim).
+#include <vector>
+
+#include "platform/render/MeshRenderer.h"
+
+class SkinnedMeshRenderer : public MeshRenderer {
+public:
+    std::vector<float> blend_weights;  // scene-set: starting weights, by shape index
+
+    static void describe(TypeInfo<SkinnedMeshRenderer>& t);
+
+    /// Weight of blend shape i (0 for a shape with no weight set).
+    float get_blend_shape_weight(int i) const;
+    /// Sets blend shape i; the list grows as needed. Values are kept as given (not clamped).
+    void set_blend_shape_weight(int i, float w);
+};
