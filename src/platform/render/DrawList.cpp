@@ -15,7 +15,7 @@ uint64_t batch_key(const DrawItem& item, bool by_material) {
 
 }  // namespace
 
-void DrawList::build(const std::vector<DrawItem>& items, const Camera& camera, float aspect,
+void DrawList::build(const std::vector<DrawItem>& items, const CameraView& camera, float aspect,
                      const Mat4* shadow_view_projection, const MeshLookup& meshes,
                      const MaterialLookup& materials) {
     shadow_.clear();
@@ -39,8 +39,8 @@ void DrawList::build(const std::vector<DrawItem>& items, const Camera& camera, f
         const MaterialInfo material = materials(item.material);
 
         const Mat4& m = item.model;
-        const float scale = std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])),
-                                      glm::length(Vec3(m[2]))});
+        const float scale =
+            std::max({glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2]))});
         const Vec3 centre = Vec3(m * Vec4(mesh->bounds.center(), 1.0f));
         const float radius = glm::length(mesh->bounds.extents()) * scale;
 

@@ -40,7 +40,7 @@ public:
     using MaterialLookup = std::function<MaterialInfo(MaterialId)>;
 
     /// Rebuilds the batches; `shadow_view_projection` is null when no shadows are drawn.
-    void build(const std::vector<DrawItem>& items, const Camera& camera, float aspect,
+    void build(const std::vector<DrawItem>& items, const CameraView& camera, float aspect,
                const Mat4* shadow_view_projection, const MeshLookup& meshes,
                const MaterialLookup& materials);
 

@@ -29,14 +29,14 @@ float wrap(float a) {
 void FillGeometry::triangles(const ImageFill& fill, std::vector<Vec2>& out) {
     const float amount = std::clamp(fill.amount, 0.0f, 1.0f);
     if (amount <= 0.0f) return;
-    if (fill.method == FillMethod::horizontal) {
+    if (fill.method == ImageFillMethod::horizontal) {
         if (fill.origin == 1)
             add_rect(out, Vec2(1.0f - amount, 0), Vec2(1, 1));
         else
             add_rect(out, Vec2(0, 0), Vec2(amount, 1));
         return;
     }
-    if (fill.method == FillMethod::vertical) {
+    if (fill.method == ImageFillMethod::vertical) {
         if (fill.origin == 1)
             add_rect(out, Vec2(0, 0), Vec2(1, amount));
         else

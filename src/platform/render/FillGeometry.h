@@ -5,14 +5,14 @@
 
 #include "platform/core/Math.h"
 
-enum class FillMethod { horizontal, vertical, radial_360 };
+enum class ImageFillMethod { horizontal, vertical, radial_360 };
 
 struct ImageFill {
-    FillMethod method = FillMethod::horizontal;
+    ImageFillMethod method = ImageFillMethod::horizontal;
     // horizontal: 0 left, 1 right; vertical: 0 bottom, 1 top;
     // radial_360: 0 bottom, 1 right, 2 top, 3 left (where the sweep starts).
     int origin = 0;
-    float amount = 1.0f;    // 0..1
+    float amount = 1.0f;  // 0..1
     bool clockwise = true;  // radial_360 only, as seen on screen
 };
 

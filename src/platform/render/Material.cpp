@@ -6,6 +6,7 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/render/JsonFields.h"
 
 Result<Material> Material::from_json(const nlohmann::json& json, const std::string& file) {
@@ -35,6 +36,13 @@ Result<Material> Material::load(const std::string& path) {
     nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
     if (json.is_discarded()) return Error{fmt::format("{}: not valid JSON", path)};
     return from_json(json, path);
+}
+
+Result<std::shared_ptr<Material>> Material::load_asset(const std::string& file) {
+    Result<Material> m = load(file);
+    if (m) return std::make_shared<Material>(std::move(m.value()));
+    Log::error(m.error());
+    return std::make_shared<Material>(fallback());
 }
 
 Material Material::fallback() {

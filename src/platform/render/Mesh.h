@@ -2,6 +2,7 @@
 // Triangle mesh data on the CPU: what the renderer uploads. Front faces wind so that
 // cross(b - a, c - a) points along the outward normal.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -26,14 +27,21 @@ struct SubMesh {
 
 class Mesh {
 public:
+    std::string name;  // the asset's file stem, or what code calls it
+    bool missing = false;  // a stand-in for a file that could not be read (drawn magenta)
     std::vector<Vec3> positions;
     std::vector<Vec3> normals;  // one per position
-    std::vector<Vec2> uvs;      // one per position, or empty
+    std::vector<Vec2> uvs;  // one per position, or empty
     std::vector<uint32_t> indices;
     std::vector<SubMesh> submeshes;  // empty: one submesh spanning all indices
     // One optional blend shape: per-vertex position offsets at full (100) weight.
     std::string blend_shape_name;
     std::vector<Vec3> blend_deltas;
+
+    /// Asset loader (Assets::load<Mesh>, mesh fields in scene data): a mesh file under
+    /// assets/meshes/. It never fails: a missing or broken file logs one error line and yields a
+    /// box marked missing, so the object stays visible and the scene keeps loading.
+    static Result<std::shared_ptr<Mesh>> load_asset(const std::string& file);
 
     /// Number of vertices.
     uint32_t vertex_count() const { return uint32_t(positions.size()); }

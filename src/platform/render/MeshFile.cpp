@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
 #include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Log.h"
 #include "platform/render/JsonFields.h"
 #include "platform/render/MeshFactory.h"
 
@@ -78,8 +80,8 @@ Result<Mesh> parse_part(const nlohmann::json& json, const std::string& file, siz
     else if (shape == "dumbbell")
         m = MeshFactory::dumbbell();
     else
-        return Error{fmt::format("{}: field 'parts[{}].shape': unknown shape \"{}\"", file, index,
-                                 shape)};
+        return Error{
+            fmt::format("{}: field 'parts[{}].shape': unknown shape \"{}\"", file, index, shape)};
     Mesh placed;
     const Mat4 t = glm::translate(Mat4(1.0f), position) *
                    glm::mat4_cast(math::from_euler_degrees(rotation)) *
@@ -115,8 +117,20 @@ Status parse_blend_shape(const nlohmann::json& json, const std::string& file, Me
 }  // namespace
 
 Result<Mesh> MeshFile::parse(const nlohmann::json& json, const std::string& file) {
+    if (json.is_object() && json.contains("primitive")) {
+        // {"primitive": "box", ...shape fields}: one part, left where the shape puts it.
+        nlohmann::json part = json;
+        part.erase("primitive");
+        const nlohmann::json blend = part.contains("blend_shape") ? part["blend_shape"] : nullptr;
+        part.erase("blend_shape");
+        part["shape"] = json["primitive"];
+        nlohmann::json whole = {{"parts", nlohmann::json::array({part})}};
+        if (!blend.is_null()) whole["blend_shape"] = blend;
+        return parse(whole, file);
+    }
     JsonFields f(json, file);
-    f.reject_unknown({"positions", "normals", "uvs", "indices", "submeshes", "parts", "blend_shape"});
+    f.reject_unknown(
+        {"positions", "normals", "uvs", "indices", "submeshes", "parts", "blend_shape"});
     if (!f.ok()) return Error{f.error()};
     Mesh mesh;
     if (f.has("parts") == f.has("positions"))
@@ -169,6 +183,20 @@ Result<Mesh> MeshFile::parse(const nlohmann::json& json, const std::string& file
     }
     Status valid = mesh.validate();
     if (!valid) return Error{fmt::format("{}: {}", file, valid.error())};
+    return mesh;
+}
+
+Result<std::shared_ptr<Mesh>> Mesh::load_asset(const std::string& file) {
+    Result<Mesh> loaded = MeshFile::load(file);
+    auto mesh = std::make_shared<Mesh>();
+    if (loaded) {
+        *mesh = std::move(loaded.value());
+    } else {
+        Log::error(loaded.error());
+        *mesh = MeshFactory::box();
+        mesh->missing = true;
+    }
+    mesh->name = std::filesystem::path(file).stem().string();
     return mesh;
 }
 

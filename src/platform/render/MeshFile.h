@@ -5,7 +5,8 @@
 // or a composite of primitives, each moved into place:
 //   {"parts": [{"shape": "cylinder", "radius": 0.1, "height": 1, "position": [0, 0.5, 0],
 //               "rotation": [0, 0, 90], "scale": [1, 1, 1], "new_submesh": false}, ...]}
-// Either form may add a blend shape: {"blend_shape": {"name": "mass", "deltas": [...]}} or a
+// or one primitive with its shape fields: {"primitive": "capsule", "radius": 0.4}.
+// Any form may add a blend shape: {"blend_shape": {"name": "mass", "deltas": [...]}} or a
 // generated widening, {"blend_shape": {"name": "mass", "widen": 0.4}}. Normals are computed when
 // a raw file leaves them out.
 #include <nlohmann/json_fwd.hpp>

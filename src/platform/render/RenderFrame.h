@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/render/Camera.h"
+#include "platform/render/CameraView.h"
 
 /// A mesh registered with the renderer; 0 is none.
 struct MeshId {
@@ -23,11 +23,11 @@ struct MaterialId {
 
 struct DirectionalLight {
     Vec3 direction{-0.35f, -0.8f, 0.5f};  // the way the light travels; need not be unit length
-    Vec3 color{1.0f, 0.96f, 0.88f};       // warm sunlight
+    Vec3 color{1.0f, 0.96f, 0.88f};  // warm sunlight
     float intensity = 1.0f;
     bool shadows = true;
     float shadow_strength = 0.6f;  // 0: shadows invisible, 1: no direct light in shadow
-    float shadow_distance = 40.0f; // shadows are drawn this far from the camera
+    float shadow_distance = 40.0f;  // shadows are drawn this far from the camera
 };
 
 struct SkyGradient {
@@ -39,7 +39,7 @@ struct SkyGradient {
 struct Fog {
     bool enabled = true;
     Vec3 color{0.80f, 0.90f, 0.98f};  // match the sky's horizon so far objects melt into it
-    float start = 40.0f;               // distance from the camera
+    float start = 40.0f;  // distance from the camera
     float end = 160.0f;
 };
 
@@ -55,7 +55,7 @@ struct DrawItem {
     uint32_t submesh = 0;
     Mat4 model{1.0f};
     float blend_weight = 0.0f;  // 0..100, the mesh's blend shape
-    Vec4 color{1.0f};           // multiplies the material's colour for this item only
+    Vec4 color{1.0f};  // multiplies the material's colour for this item only
 };
 
 /// A polyline drawn as a flat ribbon facing the camera.
@@ -63,11 +63,11 @@ struct LineStrip {
     std::vector<Vec3> points;
     float width = 0.1f;  // world units
     Vec4 color{1.0f};
-    bool loop = false;   // join the last point back to the first
+    bool loop = false;  // join the last point back to the first
 };
 
 struct RenderFrame {
-    Camera camera;
+    CameraView camera;
     DirectionalLight light;
     SkyGradient sky;
     Fog fog;

@@ -2,8 +2,8 @@
 
 #include <epoxy/gl.h>
 
-Image Screenshot::capture(int width, int height) {
-    Image image(width, height);
+ImageData Screenshot::capture(int width, int height) {
+    ImageData image(width, height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.data());
     image.flip_vertical();

@@ -4,12 +4,12 @@
 #include <string>
 
 #include "platform/core/Result.h"
-#include "platform/render/Image.h"
+#include "platform/render/ImageData.h"
 
 class Screenshot {
 public:
     /// The bottom-left width x height pixels of the bound framebuffer, as an image (top row first).
-    static Image capture(int width, int height);
+    static ImageData capture(int width, int height);
     /// Captures and writes a PNG file.
     static Status save_png(const std::string& path, int width, int height);
 };

@@ -3,8 +3,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
-ShadowCamera ShadowCamera::fit(const Camera& camera, float aspect, const DirectionalLight& light,
-                               int resolution) {
+ShadowCamera ShadowCamera::fit(const CameraView& camera, float aspect,
+                               const DirectionalLight& light, int resolution) {
     const float near_d = camera.near_plane;
     const float far_d = std::max(std::min(camera.far_plane, light.shadow_distance), near_d + 0.1f);
     const float t = std::tan(glm::radians(camera.fov_y_degrees) * 0.5f);
@@ -16,14 +16,14 @@ ShadowCamera ShadowCamera::fit(const Camera& camera, float aspect, const Directi
     for (float d : {near_d, far_d})
         for (float sx : {-1.0f, 1.0f})
             for (float sy : {-1.0f, 1.0f}) {
-                const Vec3 corner = camera.position + f * d + r * (sx * t * aspect * d) +
-                                    u * (sy * t * d);
+                const Vec3 corner =
+                    camera.position + f * d + r * (sx * t * aspect * d) + u * (sy * t * d);
                 radius = std::max(radius, glm::length(corner - centre));
             }
     radius = std::ceil(radius * 16.0f) / 16.0f;
 
-    Vec3 dir = glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction)
-                                                   : Vec3(0, -1, 0);
+    Vec3 dir =
+        glm::length(light.direction) > 1e-6f ? glm::normalize(light.direction) : Vec3(0, -1, 0);
     const Vec3 up = std::abs(dir.y) > 0.99f ? Vec3(0, 0, 1) : Vec3(0, 1, 0);
     const Mat4 rotation = glm::lookAt(Vec3(0.0f), dir, up);
 

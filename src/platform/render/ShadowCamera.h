@@ -8,6 +8,6 @@ struct ShadowCamera {
     float texel_size = 0.0f;  // world units per shadow-map texel
 
     /// Fits the light's view to the camera; `aspect` is width / height of the screen.
-    static ShadowCamera fit(const Camera& camera, float aspect, const DirectionalLight& light,
+    static ShadowCamera fit(const CameraView& camera, float aspect, const DirectionalLight& light,
                             int resolution);
 };

@@ -16,7 +16,7 @@ struct Texture {
     TextureOptions options;
 };
 
-void upload(Texture& t, const Image& image) {
+void upload(Texture& t, const ImageData& image) {
     glBindTexture(GL_TEXTURE_2D, t.name);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, image.width(), image.height(), 0, GL_RGBA,
@@ -44,7 +44,7 @@ struct TextureCache::Impl {
     std::string root;
     TextureId white, missing;
 
-    TextureId add(const Image& image, const TextureOptions& options) {
+    TextureId add(const ImageData& image, const TextureOptions& options) {
         Texture t;
         t.options = options;
         glGenTextures(1, &t.name);
@@ -55,12 +55,13 @@ struct TextureCache::Impl {
 };
 
 TextureCache::TextureCache() : impl_(std::make_unique<Impl>()) {
-    impl_->white = impl_->add(Image(1, 1, {255, 255, 255, 255}), {false, true, false});
-    Image checker(8, 8);
+    impl_->white = impl_->add(ImageData(1, 1, {255, 255, 255, 255}), {false, true, false});
+    ImageData checker(8, 8);
     for (int y = 0; y < 8; ++y)
         for (int x = 0; x < 8; ++x)
-            checker.set_pixel(x, y, ((x / 4 + y / 4) % 2) ? std::array<uint8_t, 4>{255, 0, 255, 255}
-                                                          : std::array<uint8_t, 4>{40, 0, 40, 255});
+            checker.set_pixel(x, y,
+                              ((x / 4 + y / 4) % 2) ? std::array<uint8_t, 4>{255, 0, 255, 255}
+                                                    : std::array<uint8_t, 4>{40, 0, 40, 255});
     impl_->missing = impl_->add(checker, {false, true, false});
 }
 
@@ -77,8 +78,9 @@ TextureId TextureCache::load(const std::string& path, const TextureOptions& opti
     auto found = impl_->by_path.find(path);
     if (found != impl_->by_path.end()) return found->second;
     std::filesystem::path full(path);
-    if (full.is_relative() && !impl_->root.empty()) full = std::filesystem::path(impl_->root) / full;
-    Result<Image> image = Image::load(full.string());
+    if (full.is_relative() && !impl_->root.empty())
+        full = std::filesystem::path(impl_->root) / full;
+    Result<ImageData> image = ImageData::load(full.string());
     TextureId id = impl_->missing;
     if (image)
         id = impl_->add(*image, options);
@@ -88,11 +90,11 @@ TextureId TextureCache::load(const std::string& path, const TextureOptions& opti
     return id;
 }
 
-TextureId TextureCache::create(const Image& image, const TextureOptions& options) {
+TextureId TextureCache::create(const ImageData& image, const TextureOptions& options) {
     return impl_->add(image, options);
 }
 
-void TextureCache::update(TextureId id, const Image& image) {
+void TextureCache::update(TextureId id, const ImageData& image) {
     if (id.value == 0 || id.value >= impl_->textures.size()) return;
     upload(impl_->textures[id.value], image);
 }

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
-#include "platform/render/Image.h"
+#include "platform/render/ImageData.h"
 
 struct TextureId {
     uint32_t value = 0;
@@ -17,8 +17,8 @@ struct TextureId {
 
 struct TextureOptions {
     bool mipmaps = true;
-    bool repeat = true;   // wrap texture coordinates (else clamp to the edge)
-    bool smooth = true;   // linear filtering (else nearest)
+    bool repeat = true;  // wrap texture coordinates (else clamp to the edge)
+    bool smooth = true;  // linear filtering (else nearest)
 };
 
 class TextureCache {
@@ -34,9 +34,9 @@ public:
     /// error line and yields the magenta checker.
     TextureId load(const std::string& path, const TextureOptions& options = {});
     /// A new texture holding the image.
-    TextureId create(const Image& image, const TextureOptions& options = {});
+    TextureId create(const ImageData& image, const TextureOptions& options = {});
     /// Replaces a created texture's pixels (any size).
-    void update(TextureId id, const Image& image);
+    void update(TextureId id, const ImageData& image);
     /// Size in pixels; zero for an unknown id.
     Vec2 size(TextureId id) const;
     /// A 1 x 1 white texture (untextured surfaces).

@@ -1,4 +1,4 @@
-#include "platform/render/Image.h"
+#include "platform/render/ImageData.h"
 
 #include <fmt/format.h>
 #include <stb_image.h>
@@ -8,16 +8,16 @@
 #include <cassert>
 #include <cstring>
 
-Image::Image(int width, int height, std::array<uint8_t, 4> fill)
+ImageData::ImageData(int width, int height, std::array<uint8_t, 4> fill)
     : width_(width), height_(height), pixels_(size_t(width) * height * 4) {
     for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], fill.data(), 4);
 }
 
-Result<Image> Image::load(const std::string& path) {
+Result<ImageData> ImageData::load(const std::string& path) {
     int w = 0, h = 0, channels = 0;
     stbi_uc* data = stbi_load(path.c_str(), &w, &h, &channels, 4);
     if (!data) return Error{fmt::format("{}: cannot read image ({})", path, stbi_failure_reason())};
-    Image image;
+    ImageData image;
     image.width_ = w;
     image.height_ = h;
     image.pixels_.assign(data, data + size_t(w) * h * 4);
@@ -25,26 +25,27 @@ Result<Image> Image::load(const std::string& path) {
     return image;
 }
 
-Status Image::save_png(const std::string& path) const {
+Status ImageData::save_png(const std::string& path) const {
     if (empty()) return Error{fmt::format("{}: cannot save an empty image", path)};
     if (!stbi_write_png(path.c_str(), width_, height_, 4, pixels_.data(), width_ * 4))
         return Error{fmt::format("{}: cannot write PNG", path)};
     return Ok{};
 }
 
-std::array<uint8_t, 4> Image::pixel(int x, int y) const {
-    assert(x >= 0 && y >= 0 && x < width_ && y < height_ && "Image::pixel: clamp x, y first");
+std::array<uint8_t, 4> ImageData::pixel(int x, int y) const {
+    assert(x >= 0 && y >= 0 && x < width_ && y < height_ && "ImageData::pixel: clamp x, y first");
     std::array<uint8_t, 4> p;
     std::memcpy(p.data(), &pixels_[(size_t(y) * width_ + x) * 4], 4);
     return p;
 }
 
-void Image::set_pixel(int x, int y, std::array<uint8_t, 4> rgba) {
-    assert(x >= 0 && y >= 0 && x < width_ && y < height_ && "Image::set_pixel: clamp x, y first");
+void ImageData::set_pixel(int x, int y, std::array<uint8_t, 4> rgba) {
+    assert(x >= 0 && y >= 0 && x < width_ && y < height_ &&
+           "ImageData::set_pixel: clamp x, y first");
     std::memcpy(&pixels_[(size_t(y) * width_ + x) * 4], rgba.data(), 4);
 }
 
-void Image::flip_vertical() {
+void ImageData::flip_vertical() {
     const size_t row = size_t(width_) * 4;
     for (int y = 0; y < height_ / 2; ++y)
         std::swap_ranges(pixels_.begin() + y * row, pixels_.begin() + (y + 1) * row,

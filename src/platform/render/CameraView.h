@@ -12,7 +12,7 @@ struct Ray {
     Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
 };
 
-struct Camera {
+struct CameraView {
     Vec3 position{0.0f};
     Quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
     float fov_y_degrees = 60.0f;  // vertical field of view

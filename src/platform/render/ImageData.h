@@ -7,14 +7,14 @@
 
 #include "platform/core/Result.h"
 
-class Image {
+class ImageData {
 public:
-    Image() = default;
+    ImageData() = default;
     /// A width x height image filled with one colour.
-    Image(int width, int height, std::array<uint8_t, 4> fill = {0, 0, 0, 0});
+    ImageData(int width, int height, std::array<uint8_t, 4> fill = {0, 0, 0, 0});
 
     /// Decodes a PNG, JPEG, TGA or BMP file into RGBA.
-    static Result<Image> load(const std::string& path);
+    static Result<ImageData> load(const std::string& path);
     /// Writes the image as PNG.
     Status save_png(const std::string& path) const;
 

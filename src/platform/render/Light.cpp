@@ -1,0 +1,33 @@
+#include "platform/render/Light.h"
+
+#include "platform/core/GameObject.h"
+
+void Light::describe(TypeInfo<Light>& t) {
+    t.field("color", &Light::color)
+        .field("intensity", &Light::intensity)
+        .field("shadows", &Light::shadows)
+        .field("shadow_strength", &Light::shadow_strength)
+        .field("shadow_distance", &Light::shadow_distance);
+}
+
+LiveList<Light>& Light::live() {
+    static LiveList<Light> list(&Light::live_index_);
+    return list;
+}
+
+void Light::on_activation_changed(bool active) {
+    live().update(this, active);
+}
+
+Light* Light::main() {
+    Light* first = nullptr;
+    live().for_each([&](Light* l) {
+        if (!first || l->instance_id() < first->instance_id()) first = l;
+    });
+    return first;
+}
+
+Vec3 Light::direction() const {
+    const Transform* t = transform();
+    return t ? glm::normalize(t->forward()) : Vec3(0, -1, 0);
+}

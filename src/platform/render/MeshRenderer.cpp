@@ -1,0 +1,33 @@
+#include "platform/render/MeshRenderer.h"
+
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+
+void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {
+    describe_fields(t);
+}
+
+std::shared_ptr<Material> MeshRenderer::material() const {
+    return materials.empty() ? nullptr : materials.front();
+}
+
+void MeshRenderer::set_material(std::shared_ptr<Material> m) {
+    if (materials.empty())
+        materials.push_back(std::move(m));
+    else
+        materials.front() = std::move(m);
+}
+
+std::string MeshRenderer::material_name() const {
+    const auto m = material();
+    return m ? m->name : std::string();
+}
+
+LiveList<MeshRenderer>& MeshRenderer::live() {
+    static LiveList<MeshRenderer> list(&MeshRenderer::live_index_);
+    return list;
+}
+
+void MeshRenderer::on_activation_changed(bool active) {
+    live().update(this, active);
+}

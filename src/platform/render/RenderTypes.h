@@ -1,0 +1,6 @@
+#pragma once
+// Registration of the render module's component types.
+class Registry;
+
+/// Registers MeshRenderer, SkinnedMeshRenderer, LineRenderer, Camera and Light.
+void register_render_types(Registry& r);
