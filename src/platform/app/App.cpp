@@ -7,6 +7,7 @@
 #include "platform/app/DataDir.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/app/Runner.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -63,6 +64,10 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     register_engine_types(Registry::global());
     if (game.register_types) game.register_types(Registry::global());
 
+    // Headless runs stay silent and follow the game clock; a window opens the sound card, or runs
+    // silent the same way (with one information line) when none opens.
+    AudioSystem::open(cl->headless ? AudioMode::silent : AudioMode::device);
+
     World world;
     world.make_current();
     FrameLoop loop(world);
@@ -102,6 +107,7 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     const int status = cl->headless ? run_headless(loop, opts) : run_windowed(loop, opts);
 
     world.replace_scene("");
+    AudioSystem::close();
     Trace::close();
     Prefs::install(nullptr);
     Log::open_file("");

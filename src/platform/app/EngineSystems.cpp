@@ -1,5 +1,7 @@
+#include "platform/anim/AnimatorSystem.h"
 #include "platform/app/App.h"
 #include "platform/app/FrameLoop.h"
+#include "platform/audio/AudioSystem.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/RenderTypes.h"
 
@@ -9,8 +11,12 @@
 void register_engine_types(Registry& r) {
     register_core_types(r);
     register_render_types(r);
+    register_anim_types(r);
+    register_audio_types(r);
 }
 
 void install_engine_systems(FrameLoop& loop) {
-    (void)loop;
+    loop.add_hook(FramePhase::animation, [](float dt) { AnimatorSystem::step(dt); });
+    // Sound moves on once the frame's game logic has started or stopped its voices.
+    loop.add_hook(FramePhase::end_of_frame, [](float dt) { AudioSystem::current().update(dt); });
 }

@@ -1,0 +1,32 @@
+#include "platform/anim/AnimJson.h"
+
+#include <nlohmann/json.hpp>
+
+#include "platform/core/Assets.h"
+
+namespace anim_json {
+
+Result<std::string> read_file(const std::string& file) {
+    auto text = Assets::read_text(file);
+    if (!text) return Error{display_name(file) + ": cannot open the file"};
+    return text;
+}
+
+std::string display_name(const std::string& file) {
+    const std::string& root = Assets::root();
+    if (!root.empty() && file.size() > root.size() + 1 && file.compare(0, root.size(), root) == 0 &&
+        file[root.size()] == '/')
+        return file.substr(root.size() + 1);
+    return file;
+}
+
+bool vec3(const nlohmann::json& j, Vec3& out) {
+    if (!j.is_array() || j.size() != 3) return false;
+    for (int i = 0; i < 3; ++i) {
+        if (!j[i].is_number()) return false;
+        out[i] = j[i].get<float>();
+    }
+    return true;
+}
+
+}  // namespace anim_json

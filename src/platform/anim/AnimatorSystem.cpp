@@ -1,0 +1,41 @@
+#include "platform/anim/AnimatorSystem.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "platform/anim/Animator.h"
+#include "platform/core/TypeRegistry.h"
+
+namespace {
+// Raw pointers are safe here: an animator removes itself before it is deleted.
+std::vector<Animator*>& live() {
+    static std::vector<Animator*> list;
+    return list;
+}
+}  // namespace
+
+void AnimatorSystem::add(Animator* a) {
+    auto& l = live();
+    if (std::find(l.begin(), l.end(), a) == l.end()) l.push_back(a);
+}
+
+void AnimatorSystem::remove(Animator* a) {
+    auto& l = live();
+    l.erase(std::remove(l.begin(), l.end(), a), l.end());
+}
+
+int AnimatorSystem::count() {
+    return int(live().size());
+}
+
+void AnimatorSystem::step(float dt) {
+    auto& l = live();
+    for (size_t i = 0; i < l.size(); ++i) {
+        Animator* a = l[i];
+        if (!a->is_destroyed() && a->is_active_and_enabled()) a->advance(dt);
+    }
+}
+
+void register_anim_types(Registry& r) {
+    r.add<Animator>("Animator");
+}

@@ -1,0 +1,42 @@
+#pragma once
+// Helpers for the animator tests: error lines caught from the log, and angles between rotations.
+#include <cmath>
+#include <string>
+#include <vector>
+
+#include "platform/core/Log.h"
+#include "platform/core/Math.h"
+
+namespace anim_test {
+
+/// Collects the error lines written while it lives (and keeps them off standard error).
+class ErrorLines {
+public:
+    ErrorLines() {
+        Log::set_stderr_enabled(false);
+        id_ = Log::add_sink([this](LogLevel level, std::string_view line) {
+            if (level == LogLevel::error) lines.emplace_back(line);
+        });
+    }
+    ~ErrorLines() {
+        Log::remove_sink(id_);
+        Log::set_stderr_enabled(true);
+    }
+    std::vector<std::string> lines;
+
+private:
+    int id_ = 0;
+};
+
+/// Angle in degrees between two rotations.
+inline float angle_between(const Quat& a, const Quat& b) {
+    float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));
+    return glm::degrees(2.0f * std::acos(std::fmin(d, 1.0f)));
+}
+
+/// A rotation of `degrees` about z, as clips write [0, 0, degrees].
+inline Quat roll(float degrees) {
+    return math::from_euler_degrees(Vec3(0, 0, degrees));
+}
+
+}  // namespace anim_test
