@@ -4,7 +4,6 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
-
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -126,78 +125,78 @@ bool Window::poll_event(WindowEvent& out) {
     while (SDL_PollEvent(&e)) {
         out = WindowEvent{};
         switch (e.type) {
-        case SDL_QUIT:
-            out.type = WindowEvent::Type::quit;
-            return true;
-        case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-                out.type = WindowEvent::Type::resized;
-                out.width = width();
-                out.height = height();
+            case SDL_QUIT:
+                out.type = WindowEvent::Type::quit;
                 return true;
-            }
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
-                out.type = WindowEvent::Type::focus_lost;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    out.type = WindowEvent::Type::resized;
+                    out.width = width();
+                    out.height = height();
+                    return true;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST) {
+                    out.type = WindowEvent::Type::focus_lost;
+                    return true;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
+                    out.type = WindowEvent::Type::focus_gained;
+                    return true;
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+            case SDL_MOUSEBUTTONUP:
+                // SDL mirrors touches as mouse events; the finger events already carry them.
+                if (e.button.which == SDL_TOUCH_MOUSEID) break;
+                out.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::pointer_down
+                                                         : WindowEvent::Type::pointer_up;
+                out.x = float(e.button.x) * impl_->scale_x();
+                out.y = float(e.button.y) * impl_->scale_y();
+                out.button = e.button.button;
                 return true;
-            }
-            if (e.window.event == SDL_WINDOWEVENT_FOCUS_GAINED) {
-                out.type = WindowEvent::Type::focus_gained;
+            case SDL_MOUSEMOTION:
+                if (e.motion.which == SDL_TOUCH_MOUSEID) break;
+                out.type = WindowEvent::Type::pointer_move;
+                out.x = float(e.motion.x) * impl_->scale_x();
+                out.y = float(e.motion.y) * impl_->scale_y();
+                out.dx = float(e.motion.xrel) * impl_->scale_x();
+                out.dy = float(e.motion.yrel) * impl_->scale_y();
                 return true;
-            }
-            break;
-        case SDL_MOUSEBUTTONDOWN:
-        case SDL_MOUSEBUTTONUP:
-            // SDL mirrors touches as mouse events; the finger events already carry them.
-            if (e.button.which == SDL_TOUCH_MOUSEID) break;
-            out.type = e.type == SDL_MOUSEBUTTONDOWN ? WindowEvent::Type::pointer_down
-                                                     : WindowEvent::Type::pointer_up;
-            out.x = float(e.button.x) * impl_->scale_x();
-            out.y = float(e.button.y) * impl_->scale_y();
-            out.button = e.button.button;
-            return true;
-        case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID) break;
-            out.type = WindowEvent::Type::pointer_move;
-            out.x = float(e.motion.x) * impl_->scale_x();
-            out.y = float(e.motion.y) * impl_->scale_y();
-            out.dx = float(e.motion.xrel) * impl_->scale_x();
-            out.dy = float(e.motion.yrel) * impl_->scale_y();
-            return true;
-        case SDL_MOUSEWHEEL:
-            if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
-            out.type = WindowEvent::Type::wheel;
-            out.dx = e.wheel.preciseX;
-            out.dy = e.wheel.preciseY;
-            return true;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERUP:
-        case SDL_FINGERMOTION:
-            out.type = e.type == SDL_FINGERDOWN ? WindowEvent::Type::pointer_down
-                       : e.type == SDL_FINGERUP ? WindowEvent::Type::pointer_up
-                                                : WindowEvent::Type::pointer_move;
-            // Finger positions are normalised to the window.
-            out.touch = true;
-            out.pointer_id = int64_t(e.tfinger.fingerId);
-            out.x = e.tfinger.x * float(width());
-            out.y = e.tfinger.y * float(height());
-            out.dx = e.tfinger.dx * float(width());
-            out.dy = e.tfinger.dy * float(height());
-            out.button = 1;
-            return true;
-        case SDL_KEYDOWN:
-        case SDL_KEYUP:
-            out.type = e.type == SDL_KEYDOWN ? WindowEvent::Type::key_down
-                                             : WindowEvent::Type::key_up;
-            out.key = e.key.keysym.sym;
-            out.key_name = SDL_GetKeyName(e.key.keysym.sym);
-            out.repeat = e.key.repeat != 0;
-            return true;
-        case SDL_TEXTINPUT:
-            out.type = WindowEvent::Type::text_input;
-            out.text = e.text.text;
-            return true;
-        default:
-            break;
+            case SDL_MOUSEWHEEL:
+                if (e.wheel.which == SDL_TOUCH_MOUSEID) break;
+                out.type = WindowEvent::Type::wheel;
+                out.dx = e.wheel.preciseX;
+                out.dy = e.wheel.preciseY;
+                return true;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERUP:
+            case SDL_FINGERMOTION:
+                out.type = e.type == SDL_FINGERDOWN ? WindowEvent::Type::pointer_down
+                           : e.type == SDL_FINGERUP ? WindowEvent::Type::pointer_up
+                                                    : WindowEvent::Type::pointer_move;
+                // Finger positions are normalised to the window.
+                out.touch = true;
+                out.pointer_id = int64_t(e.tfinger.fingerId);
+                out.x = e.tfinger.x * float(width());
+                out.y = e.tfinger.y * float(height());
+                out.dx = e.tfinger.dx * float(width());
+                out.dy = e.tfinger.dy * float(height());
+                out.button = 1;
+                return true;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                out.type =
+                    e.type == SDL_KEYDOWN ? WindowEvent::Type::key_down : WindowEvent::Type::key_up;
+                out.key = e.key.keysym.sym;
+                out.key_name = SDL_GetKeyName(e.key.keysym.sym);
+                out.repeat = e.key.repeat != 0;
+                return true;
+            case SDL_TEXTINPUT:
+                out.type = WindowEvent::Type::text_input;
+                out.text = e.text.text;
+                return true;
+            default:
+                break;
         }
     }
     return false;

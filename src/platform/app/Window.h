@@ -14,7 +14,7 @@ struct WindowConfig {
     bool resizable = true;
     bool vsync = true;
     bool hidden = false;  // no window on screen (tests, screenshots)
-    bool gles = false;    // OpenGL ES 3.0 instead of GL 3.3 core (checks the shared shader subset)
+    bool gles = false;  // OpenGL ES 3.0 instead of GL 3.3 core (checks the shared shader subset)
 };
 
 struct WindowEvent {
@@ -32,15 +32,15 @@ struct WindowEvent {
         focus_gained,
     };
     Type type = Type::quit;
-    float x = 0, y = 0;       // pointer position, drawable pixels
-    float dx = 0, dy = 0;     // pointer motion (pixels) or wheel steps
-    bool touch = false;       // pointer events: a finger rather than the mouse
-    int64_t pointer_id = 0;   // finger id for touches, 0 for the mouse
-    int button = 0;           // mouse button: 1 left, 2 middle, 3 right
-    int32_t key = 0;          // key code; printable keys are their lower-case character
-    std::string key_name;     // "Left", "Escape", "A", ...
-    bool repeat = false;      // key_down from auto-repeat
-    std::string text;         // text_input: UTF-8
+    float x = 0, y = 0;  // pointer position, drawable pixels
+    float dx = 0, dy = 0;  // pointer motion (pixels) or wheel steps
+    bool touch = false;  // pointer events: a finger rather than the mouse
+    int64_t pointer_id = 0;  // finger id for touches, 0 for the mouse
+    int button = 0;  // mouse button: 1 left, 2 middle, 3 right
+    int32_t key = 0;  // key code; printable keys are their lower-case character
+    std::string key_name;  // "Left", "Escape", "A", ...
+    bool repeat = false;  // key_down from auto-repeat
+    std::string text;  // text_input: UTF-8
     int width = 0, height = 0;  // resized: new drawable size
 };
 

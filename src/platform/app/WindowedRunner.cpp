@@ -1,12 +1,18 @@
+#include <algorithm>
 #include <chrono>
+#include <memory>
 #include <thread>
 
 #include "platform/app/FrameLoop.h"
 #include "platform/app/Runner.h"
 #include "platform/app/Window.h"
+#include "platform/app/WindowFrame.h"
+#include "platform/core/Application.h"
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
+#include "platform/render/Screenshot.h"
 
 namespace {
 Key key_of(const WindowEvent& e) {
@@ -65,6 +71,31 @@ bool pump_events(Window& w) {
     }
     return true;
 }
+// Screenshots requested on the command line, taken in game-time order.
+class ScreenshotQueue {
+public:
+    explicit ScreenshotQueue(std::vector<std::pair<double, std::string>> shots)
+        : shots_(std::move(shots)) {
+        std::stable_sort(shots_.begin(), shots_.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
+    /// Saves every shot whose time has come from the frame just drawn (before the swap).
+    void take_due(double time, int width, int height) {
+        while (next_ < shots_.size() && time + 1e-9 >= shots_[next_].first) {
+            const auto& [at, file] = shots_[next_++];
+            Status s = Screenshot::save_png(file, width, height);
+            if (s)
+                Log::infof("screenshot at {:.2f} s saved to {}", time, file);
+            else
+                Log::error(s.error());
+        }
+    }
+
+private:
+    std::vector<std::pair<double, std::string>> shots_;
+    size_t next_ = 0;
+};
+
 }  // namespace
 
 int run_windowed(FrameLoop& loop, const RunOptions& o) {
@@ -77,7 +108,26 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
         return 1;
     }
     Window& w = *win.value();
+    // With the offscreen driver nobody watches: frames are exactly 1/60 s of game time, as in
+    // headless runs, so screenshots of a seeded run are reproducible and come as fast as the
+    // machine draws them.
+    const bool offscreen = w.video_driver() == "offscreen";
+    if (offscreen)
+        Log::infof("video: offscreen driver, no display server needed ({})", w.gl_description());
+    auto frame = std::make_unique<WindowFrame>();
+    if (Status s = frame->init(Assets::root()); !s) {
+        Log::errorf("cannot start drawing: {}", s.error());
+        return 1;
+    }
     set_active_window(&w);
+    // The hook outlives this run inside the loop; it draws only while the run lasts.
+    auto target = std::make_shared<WindowFrame*>(frame.get());
+    loop.add_hook(FramePhase::render, [target, &w](float) {
+        if (*target) (*target)->render(w.width(), w.height());
+    });
+    ScreenshotQueue screenshots(o.screenshots);
+    Application::reset();
+
     using clock = std::chrono::steady_clock;
     auto last = clock::now();
     bool running = true;
@@ -89,17 +139,21 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
         const auto now = clock::now();
         float dt = std::chrono::duration<float>(now - last).count();
         last = now;
-        if (dt <= 0) dt = 1.0f / 60.0f;
-        loop.frame(dt);
+        if (offscreen || dt <= 0) dt = 1.0f / 60.0f;
+        loop.frame(dt);  // clamps dt to 0.1 s
+        screenshots.take_due(Time::time(), w.width(), w.height());
         w.swap();
         ++frames;
         if (o.frames && frames >= *o.frames) break;
-        if (o.seconds && Time::time() >= *o.seconds) break;
-        // 60 Hz cap when vsync is off or ineffective (offscreen drivers).
+        if (o.seconds && Time::time() + 1e-9 >= *o.seconds) break;
+        // 60 Hz cap when vsync is off or ineffective.
+        if (offscreen || w.vsync()) continue;
         const auto spent = clock::now() - now;
         const auto budget = std::chrono::microseconds(16667);
         if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
+    *target = nullptr;
+    loop.set_event_pump(nullptr);
     set_active_window(nullptr);
     return 0;
 }

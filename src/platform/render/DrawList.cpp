@@ -45,7 +45,7 @@ void DrawList::build(const std::vector<DrawItem>& items, const CameraView& camer
         const float radius = glm::length(mesh->bounds.extents()) * scale;
 
         const bool in_view = view.intersects_sphere(centre, radius);
-        const bool casts = shadow_view_projection && material.cast_shadows &&
+        const bool casts = shadow_view_projection && material.cast_shadows && item.cast_shadows &&
                            !material.transparent && light.intersects_sphere(centre, radius);
         if (!in_view) ++culled_;
         if (!in_view && !casts) continue;

@@ -45,8 +45,8 @@ struct Fog {
 
 /// Hemisphere ambient: surfaces facing up get `sky`, facing down get `ground`.
 struct Ambient {
-    Vec3 sky{0.52f, 0.56f, 0.64f};
-    Vec3 ground{0.34f, 0.31f, 0.28f};
+    Vec3 sky{0.40f, 0.44f, 0.52f};
+    Vec3 ground{0.26f, 0.24f, 0.22f};
 };
 
 struct DrawItem {
@@ -56,6 +56,7 @@ struct DrawItem {
     Mat4 model{1.0f};
     float blend_weight = 0.0f;  // 0..100, the mesh's blend shape
     Vec4 color{1.0f};  // multiplies the material's colour for this item only
+    bool cast_shadows = true;  // and the material casts too
 };
 
 /// A polyline drawn as a flat ribbon facing the camera.

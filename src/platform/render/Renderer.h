@@ -18,10 +18,10 @@ struct RendererConfig {
 /// Counts from the last render(), for benchmarks and tests.
 struct RenderStats {
     uint32_t draw_calls = 0;
-    uint32_t instances = 0;       // drawn in the camera pass
-    uint32_t culled = 0;          // items outside the camera's view
+    uint32_t instances = 0;  // drawn in the camera pass
+    uint32_t culled = 0;  // items outside the camera's view
     uint32_t shadow_casters = 0;  // instances drawn into the shadow map
-    uint64_t triangles = 0;       // camera pass
+    uint64_t triangles = 0;  // camera pass
 };
 
 class Renderer {

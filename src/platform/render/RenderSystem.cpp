@@ -1,0 +1,96 @@
+#include "platform/render/RenderSystem.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/render/Light.h"
+#include "platform/render/LineRenderer.h"
+#include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
+#include "platform/render/MeshRenderer.h"
+
+RenderSystem::RenderSystem() = default;
+RenderSystem::~RenderSystem() {
+    renderer_.reset();  // before the textures it draws with
+}
+
+Status RenderSystem::init(const std::string& asset_root, const RendererConfig& config) {
+    textures_ = std::make_unique<TextureCache>();
+    textures_->set_asset_root(asset_root);
+    renderer_ = std::make_unique<Renderer>(*textures_);
+    return renderer_->init(config);
+}
+
+MeshId RenderSystem::mesh_id(const std::shared_ptr<Mesh>& mesh) {
+    auto it = meshes_.find(mesh.get());
+    if (it != meshes_.end() && it->second.asset.lock() == mesh) return it->second.id;
+    if (it != meshes_.end()) renderer_->remove_mesh(it->second.id);
+    const MeshId id = renderer_->add_mesh(*mesh, mesh->name);
+    meshes_[mesh.get()] = {mesh, id};
+    return id;
+}
+
+MaterialId RenderSystem::material_id(const std::shared_ptr<Material>& material) {
+    if (!material) return MaterialId{};  // the fallback
+    auto it = materials_.find(material.get());
+    if (it != materials_.end() && it->second.asset.lock() == material) return it->second.id;
+    if (it != materials_.end()) {
+        renderer_->update_material(it->second.id, *material);
+        it->second.asset = material;
+        return it->second.id;
+    }
+    const MaterialId id = renderer_->add_material(*material);
+    materials_[material.get()] = {material, id};
+    return id;
+}
+
+void RenderSystem::gather() {
+    RenderFrame& f = frame_;
+    f.clear_lists();
+    f.camera = Camera::main() ? Camera::main()->view() : CameraView{};
+
+    f.light = DirectionalLight{};
+    if (const Light* l = Light::main()) {
+        f.light.direction = l->direction();
+        f.light.color = l->color;
+        f.light.intensity = l->intensity;
+        f.light.shadows = l->shadows;
+        f.light.shadow_strength = l->shadow_strength;
+        f.light.shadow_distance = l->shadow_distance;
+    }
+
+    MeshRenderer::live().for_each([&](MeshRenderer* r) {
+        if (!r->mesh) return;
+        const MeshId mesh = mesh_id(r->mesh);
+        DrawItem item;
+        item.mesh = mesh;
+        item.model = r->transform()->local_to_world();
+        item.blend_weight = r->draw_blend_weight();
+        item.color = r->color;
+        item.cast_shadows = r->cast_shadows;
+        const uint32_t submeshes = r->mesh->submesh_count();
+        for (uint32_t s = 0; s < submeshes; ++s) {
+            item.submesh = s;
+            // Extra submeshes reuse the last material; a missing mesh shows the fallback.
+            const size_t n = r->materials.size();
+            item.material = r->mesh->missing || n == 0
+                                ? MaterialId{}
+                                : material_id(r->materials[std::min<size_t>(s, n - 1)]);
+            f.items.push_back(item);
+        }
+    });
+
+    LineRenderer::live().for_each([&](LineRenderer* l) {
+        if (l->position_count() < 2) return;
+        LineStrip strip;
+        strip.points.reserve(size_t(l->position_count()));
+        for (int i = 0; i < l->position_count(); ++i) strip.points.push_back(l->world_position(i));
+        strip.width = l->width;
+        strip.color = l->color;
+        strip.loop = l->loop;
+        f.lines.push_back(std::move(strip));
+    });
+}
+
+void RenderSystem::draw(int width, int height) {
+    renderer_->render(frame_, width, height);
+}

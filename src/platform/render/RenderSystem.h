@@ -1,0 +1,52 @@
+#pragma once
+// RenderSystem: the scene's 3D pass. Each frame it walks the live renderers (active and enabled
+// only), fills a RenderFrame (main camera, light, one item per submesh, blend weights, lines) and
+// has the Renderer draw it; the renderer culls items against the camera and the shadow map's
+// view and draws repeated meshes instanced. Mesh and material assets are uploaded once, on
+// first sight; they are treated as immutable afterwards. Use it while a GL context is current.
+#include <memory>
+#include <unordered_map>
+
+#include "platform/core/Result.h"
+#include "platform/render/RenderFrame.h"
+#include "platform/render/Renderer.h"
+#include "platform/render/TextureCache.h"
+
+class Material;
+class Mesh;
+
+class RenderSystem {
+public:
+    RenderSystem();
+    ~RenderSystem();
+    RenderSystem(const RenderSystem&) = delete;
+    RenderSystem& operator=(const RenderSystem&) = delete;
+
+    /// Compiles shaders and makes GPU resources; textures resolve under `asset_root`.
+    Status init(const std::string& asset_root, const RendererConfig& config = {});
+    /// Fills frame() from the current world.
+    void gather();
+    /// Draws frame() into the bound framebuffer of width x height pixels.
+    void draw(int width, int height);
+    /// What the last gather() found (tests, benchmarks).
+    const RenderFrame& frame() const { return frame_; }
+    /// Counts from the last draw().
+    const RenderStats& stats() const { return renderer_->stats(); }
+    /// The textures (the UI pass shares them).
+    TextureCache& textures() { return *textures_; }
+
+private:
+    MeshId mesh_id(const std::shared_ptr<Mesh>& mesh);
+    MaterialId material_id(const std::shared_ptr<Material>& material);
+
+    template <typename T, typename Id>
+    struct Upload {
+        std::weak_ptr<T> asset;  // tells a freed asset from a new one at the same address
+        Id id;
+    };
+    std::unique_ptr<TextureCache> textures_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unordered_map<const Mesh*, Upload<Mesh, MeshId>> meshes_;
+    std::unordered_map<const Material*, Upload<Material, MaterialId>> materials_;
+    RenderFrame frame_;
+};
