@@ -27,6 +27,7 @@ public:
     std::future<Result<std::string>> text;
     bool switched = false;
     bool queued = false;
+    int polls = 0;  // end-of-frame checks since the request
     float progress() const override { return switched ? 1.0f : 0.9f * ready_fraction(); }
     bool is_done() const override { return switched; }
     float ready_fraction() const {
@@ -126,7 +127,10 @@ std::shared_ptr<SceneLoadOperation> SceneManager::load_scene_async(const std::st
 void SceneManager::poll_async() {
     auto& p = pending();
     for (auto& op : p) {
-        if (op->queued || op->ready_fraction() < 1.0f) continue;
+        // The file is read on the worker during the rest of the requesting frame and the whole
+        // next one; the switch always happens at the end of that next frame (waiting for the
+        // read if it is slow), so headless runs switch on the same frame every time.
+        if (op->queued || ++op->polls < 2) continue;
         op->queued = true;
         std::shared_ptr<AsyncLoad> keep = op;
         World::current().post_frame([keep] {

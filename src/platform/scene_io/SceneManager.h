@@ -2,7 +2,7 @@
 // SceneManager: the scene build list and scene switching. A switch replaces the loaded scene at
 // the end of the frame (step 7), keeping the survivors; a background load reads and parses the
 // file on a worker thread while the current scene keeps running, then switches in on the main
-// thread at the end of the frame in which it is ready.
+// thread at the end of the frame after the request (the same frame in every run).
 #include <functional>
 #include <memory>
 #include <string>
@@ -38,7 +38,7 @@ public:
     static void load_scene(const std::string& name);
     /// Replaces the loaded scene by the build entry `index` at the end of this frame.
     static void load_scene(int index);
-    /// Starts a background load; the switch happens at the end of the frame it is ready.
+    /// Starts a background load; the switch happens at the end of the next frame.
     static std::shared_ptr<SceneLoadOperation> load_scene_async(const std::string& name);
     /// Replaces the loaded scene now (start-up and tests). Bad data leaves an empty scene and
     /// returns the error, which is also logged.
