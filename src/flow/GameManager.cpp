@@ -2,6 +2,7 @@
 
 #include "flow/StoreKeys.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/scene_io/SceneManager.h"
@@ -36,7 +37,20 @@ void GameManager::update() {
 }
 
 int GameManager::getlevel() {
-    return Prefs::get_int(StoreKeys::LEVEL_GENERAL, 0);
+    return read_level();
+}
+
+int GameManager::read_level() {
+    const int stored = Prefs::get_int(StoreKeys::LEVEL_GENERAL, 0);
+    if (stored >= 0 && stored <= kMaxLevel) return stored;
+    const int sound = stored < 0 ? 0 : kMaxLevel;
+    static int reported = 0;  // one line per bad value, not one per read
+    if (reported != stored) {
+        reported = stored;
+        Log::errorf("level_general holds {}, which is no level; playing level {} instead", stored,
+                    sound);
+    }
+    return sound;
 }
 void GameManager::setLevel(int lv) {
     Prefs::set_int(StoreKeys::LEVEL_GENERAL, lv);

@@ -19,6 +19,9 @@ public:
     void awake() override;
     void update() override;
 
+    /// The highest level a stored value is taken at; larger (or negative) values are bad data.
+    static constexpr int kMaxLevel = 99999;
+
     int getlevel();
     void setLevel(int lv);
     int getcoin();
@@ -29,6 +32,10 @@ public:
     void setactivSkin(int activSkin);
     int getcountActive();
     void setcountActive(int nbr);
+
+    /// "level_general" as stored, or (with one error line) the nearest sound level when the
+    /// stored value is negative or absurdly large; the stored value is left as it is.
+    static int read_level();
 
     /// Writes the first-run defaults unless they were written before.
     void onstartfirsttime();

@@ -1,49 +1,102 @@
 #pragma once
-// UiManager2: the screen controller of the race scene. This is its race-facing part: the
-// stage progress marks and the delayed win and lose panels. The start screen, the Play button
-// with the name reveal, the panel buttons and the speed boost join it with the race screens.
+// UiManager2: the screen controller of the race scene. It fills the start screen, takes the
+// player's name on Play and runs the opponents' name reveal, shows one progress mark per stage
+// the hero finishes, shows the win or lose panel after a short wait, leaves for the next level,
+// a retry or the shop through the loading scene, and runs the rewarded speed boost with its
+// cooldown bar.
 #include <vector>
 
+#include "opponents/AiDetails.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/Text.h"
+
+class ControlGame;
 
 class UiManager2 : public Behaviour {
 public:
     static inline Ref<UiManager2> instance;
 
-    Ref<GameObject> win_panel;                      // scene-set
-    Ref<GameObject> lose_panel;                     // scene-set
-    Ref<GameObject> ingame_panel;                   // scene-set
-    Ref<GameObject> joystick;                       // scene-set
-    std::vector<Ref<GameObject>> progress_levels_3;  // scene-set: one mark per stage, in order
-    Ref<GameObject> progres_bar_3;                  // scene-set
-    int sub_count = 0;                              // progress marks shown so far
+    static constexpr float kBoostSpeed = 18.0f;
+    static constexpr double kWinWait = 4.0;
+    static constexpr double kLoseWait = 2.0;
+    static constexpr double kRouletteBeat = 0.1;
+    static constexpr double kRevealPause = 1.0;
 
-    static void describe(TypeInfo<UiManager2>& t) {
-        t.field("win_panel", &UiManager2::win_panel)
-            .field("lose_panel", &UiManager2::lose_panel)
-            .field("ingame_panel", &UiManager2::ingame_panel)
-            .field("joystick", &UiManager2::joystick)
-            .field("progress_levels_3", &UiManager2::progress_levels_3)
-            .field("progres_bar_3", &UiManager2::progres_bar_3)
-            .method("increase_sublevel", &UiManager2::increase_sublevel)
-            .method("show_win_panel", &UiManager2::show_win_panel)
-            .method("show_lose_panel", &UiManager2::show_lose_panel);
-    }
+    // Start screen.
+    Ref<Text> from;  // scene-set: progress bar, this level's number
+    Ref<Text> to;  // scene-set: progress bar, the next level's number
+    Ref<Text> level_nbr;  // scene-set: "LEVEL n"
+    Ref<Text> coincorner;  // scene-set
+    Ref<InputField> input;  // scene-set: the name field
+    Ref<GameObject> player_name;  // scene-set: carries the in-race name label
+    Ref<GameObject> start_game;  // scene-set: first child holds the name field
+    Ref<Text> MyPlayer_name;  // scene-set: the player's row among the racers
+    Ref<GameObject> MyPlayer;  // scene-set: the player's card
+    // Panels.
+    Ref<GameObject> Unlock_Player_Panel;  // scene-set: holds an UnlockPlayerControl
+    Ref<GameObject> win_panel;  // scene-set
+    Ref<GameObject> lose_panel;  // scene-set
+    Ref<GameObject> ingame_panel;  // scene-set
+    Ref<GameObject> joystick;  // scene-set
+    std::vector<Ref<GameObject>> progress_levels_3;  // scene-set: one mark per stage, in order
+    Ref<GameObject> progres_bar_3;  // scene-set
+    int sub_count = 0;  // progress marks shown so far
+    // Name reveal.
+    std::vector<Ref<Text>> ai_players_scene;  // the opponents' own name labels
+    std::vector<Ref<Image>> ai_players_scene_flag;  // the opponents' own flag images
+    std::vector<Ref<GameObject>> ai_players_UI;  // scene-set: child 0 text, child 1 flag
+    std::vector<AiDetails> players_Details;  // scene-set: the pool of identities
+    // Found when the screen starts.
+    Ref<ControlGame> ctr_script;
+    Ref<GameObject> player;
+    // Speed boost.
+    bool isTangSpeed = false;
+    float currentTimeSpeed = 0.0f;
+    float timeTangSpeed = 20.0f;
+    Ref<Image> HPTangSpeed;  // scene-set: cooldown bar
+    Ref<Button> TangSpeed_Btn;  // scene-set
+
+    static void describe(TypeInfo<UiManager2>& t);
 
     void awake() override;
+    void start() override;
+    void update() override;
 
+    /// The Play button (passes itself): takes the name and starts the name reveal.
+    void BTN_Play(GameObject* btn);
+    /// The lose panel's button: the same level again, through the loading scene.
+    void BTN_Retry();
+    /// The win panel's button: the next level, through the loading scene.
+    void BTN_Next();
+    /// The shop button.
+    void btn_skin();
     /// Shows the next stage's progress mark.
     void increase_sublevel();
     /// Shows the win panel 4 s from now.
     void show_win_panel();
     /// Shows the lose panel 2 s from now.
     void show_lose_panel();
-    /// Paces the full-screen ad shown at a race end.
+    void hide_ingame_panel();
+    /// The boost button: asks the ads controller for a speed-up video, when there is one.
+    void PressTangSpeed();
+    /// A speed-up video paid out: the hero runs at 18 and the button cools down for 20 s.
+    void RewardSpeedUp_VideAds();
+    /// Which hero picture the unlock popup shows after this level, or -1.
+    int GetIndexExistUnlockPlayer();
+    /// Paces the full-screen ad shown at a race end (at most one per 30 s).
     void ShowFullAds();
+
+    /// The opponents' name reveal; ends by starting the race.
+    Routine random_flags_names();
 
 private:
     Routine win_panel_wait();
     Routine Lose_panel_wait();
     void hide_race_controls();
+    void show_identity(size_t i, const AiDetails& d);
+    void request_interstitial();
 };

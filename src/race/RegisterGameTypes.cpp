@@ -1,6 +1,12 @@
 #include "race/RegisterGameTypes.h"
 
 #include "flow/GameManager.h"
+#include "flow/LoadingControl.h"
+#include "flow/PanelPop.h"
+#include "flow/SplashControl.h"
+#include "flow/UiManager2.h"
+#include "flow/UnlockPlayerControl.h"
+#include "flow/WinPanel.h"
 #include "platform/core/TypeRegistry.h"
 #include "race/BoxPush.h"
 
@@ -10,6 +16,12 @@ void register_race_types(Registry& r) {
 
 void register_flow_types(Registry& r) {
     r.add<GameManager>("GameManager");
+    r.add<UiManager2>("UiManager2");
+    r.add<WinPanel>("WinPanel");
+    r.add<UnlockPlayerControl>("UnlockPlayerControl");
+    r.add<SplashControl>("SplashControl");
+    r.add<LoadingControl>("LoadingControl");
+    r.add<PanelPop>("PanelPop");
 }
 
 void register_game_types(Registry& r) {

@@ -1,0 +1,27 @@
+#include "flow/SplashControl.h"
+
+#include "flow/LoadingControl.h"
+#include "flow/StoreKeys.h"
+#include "platform/core/Trace.h"
+#include "platform/store/Prefs.h"
+
+#include <nlohmann/json.hpp>
+
+void SplashControl::start() {
+    const int count = Prefs::get_int(StoreKeys::COUNT_OPEN_ADS, 0) + 1;
+    Prefs::set_int(StoreKeys::COUNT_OPEN_ADS, count);
+    Trace::event("app_start", {{"CountOpenAds", count}});
+    start_routine(waitLoadGame());
+}
+
+void SplashControl::update() {
+    // The first start of the app never shows the app-open ad.
+    if (Prefs::get_int(StoreKeys::COUNT_OPEN_ADS, 0) < 2) return;
+    // The app-open ad needs the ads controller, which this build does not have yet: with no
+    // controller there is no loaded ad to show, so ShowedOpenAppAds stays false.
+}
+
+Routine SplashControl::waitLoadGame() {
+    co_await wait_seconds(6.0);
+    LoadingControl::go_to_loading(TYPE_LOADING::GAME_PLAY);
+}
