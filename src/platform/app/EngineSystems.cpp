@@ -1,8 +1,12 @@
+#include <memory>
+
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/app/App.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderTypes.h"
 
 // Each engine module registers its component types here and hooks its systems into the frame
@@ -10,12 +14,17 @@
 
 void register_engine_types(Registry& r) {
     register_core_types(r);
+    register_physics_types(r);
     register_render_types(r);
     register_anim_types(r);
     register_audio_types(r);
 }
 
 void install_engine_systems(FrameLoop& loop) {
+    // The physics of the loop's world (current now) lives as long as the loop's hooks do.
+    auto physics = std::make_shared<PhysicsSystem>(World::current());
+    loop.add_hook(FramePhase::physics_step, [physics](float dt) { physics->step(dt); });
+    loop.add_hook(FramePhase::physics_events, [physics](float) { physics->dispatch_events(); });
     loop.add_hook(FramePhase::animation, [](float dt) { AnimatorSystem::step(dt); });
     // Sound moves on once the frame's game logic has started or stopped its voices.
     loop.add_hook(FramePhase::end_of_frame, [](float dt) { AudioSystem::current().update(dt); });

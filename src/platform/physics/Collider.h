@@ -8,14 +8,17 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/physics/PhysicsTypes.h"
 
 class Rigidbody;
 class Mesh;
 
 class Collider : public Component {
 public:
+    ~Collider() override;
+
     bool is_trigger = false;  // scene-set
-    Vec3 center{0.0f};        // scene-set: offset from the object's origin, in its local space
+    Vec3 center{0.0f};  // scene-set: offset from the object's origin, in its local space
 
     /// The rigid body that moves this collider (on this object or a parent), or null.
     Rigidbody* attached_rigidbody() const;
@@ -25,33 +28,50 @@ public:
     /// Body id in the physics world (stable per collider for the run; ids order contact events).
     uint64_t body_id() const { return instance_id(); }
 
+    /// The shape in the object's own space, before its world scale; false when there is none
+    /// (a mesh collider without a mesh).
+    virtual bool shape(ShapeDesc& out) const = 0;
+    /// Rebuilds the body after game code changed size, radius, centre or trigger flag.
+    void refresh();
+
 protected:
     void on_activation_changed(bool active) override;
+
+    /// Declares the fields every collider shares (is_trigger, center).
+    template <typename T>
+    static void describe_common(TypeInfo<T>& t) {
+        t.field("is_trigger", static_cast<bool T::*>(&T::is_trigger))
+            .field("center", static_cast<Vec3 T::*>(&T::center));
+    }
 };
 
 class BoxCollider : public Collider {
 public:
     Vec3 size{1.0f};  // scene-set: full size in local units
     static void describe(TypeInfo<BoxCollider>& t);
+    bool shape(ShapeDesc& out) const override;
 };
 
 class SphereCollider : public Collider {
 public:
     float radius = 0.5f;  // scene-set
     static void describe(TypeInfo<SphereCollider>& t);
+    bool shape(ShapeDesc& out) const override;
 };
 
 /// An upright (local y) capsule; height is the full height, caps included.
 class CapsuleCollider : public Collider {
 public:
-    float radius = 0.5f;   // scene-set
-    float height = 2.0f;   // scene-set
+    float radius = 0.5f;  // scene-set
+    float height = 2.0f;  // scene-set
     static void describe(TypeInfo<CapsuleCollider>& t);
+    bool shape(ShapeDesc& out) const override;
 };
 
 /// Triangles of a mesh asset (static or kinematic only).
 class MeshCollider : public Collider {
 public:
-    std::shared_ptr<Mesh> mesh;  // scene-set: a mesh asset path
+    std::shared_ptr<Mesh> mesh;  // the triangles; set by code until mesh assets load by path
     static void describe(TypeInfo<MeshCollider>& t);
+    bool shape(ShapeDesc& out) const override;
 };

@@ -15,10 +15,10 @@ using LayerMask = uint32_t;
 
 /// One contact pair as seen from the receiving behaviour's object.
 struct Collision {
-    Collider* collider = nullptr;    // the other collider
+    Collider* collider = nullptr;  // the other collider
     Rigidbody* rigidbody = nullptr;  // the other collider's rigid body, or null
-    Vec3 point{0.0f};                // deepest contact point (zero on exit)
-    Vec3 normal{0.0f};               // from the other surface toward this object
+    Vec3 point{0.0f};  // deepest contact point (zero on exit)
+    Vec3 normal{0.0f};  // from the other surface toward this object
 };
 
 /// A surface the character controller met during move().

@@ -1,0 +1,474 @@
+#include "platform/physics/PhysicsSystem.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Time.h"
+#include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
+#include "platform/physics/CharacterController.h"
+#include "platform/physics/Collider.h"
+#include "platform/physics/Physics.h"
+#include "platform/physics/Rigidbody.h"
+
+struct PhysicsSystem::Entry {
+    Ref<Collider> collider;
+    BodyId id = 0;
+    bool controller = false;
+    bool built = false;  // build() ran (the body exists unless `failed`)
+    bool failed = false;  // no shape or a refused body: left out until refresh()
+    uint64_t version = 0;  // the transform's pose_version last pushed or written back
+    Vec3 scale{1.0f};
+    int layer = 0;
+    BodyKind kind = BodyKind::static_body;
+    Ref<Rigidbody> rb;
+    bool primary = false;  // the simulated body of `rb`
+    float mass = 1.0f;
+    bool gravity = true;
+    std::unique_ptr<CharacterMotor> motor;
+};
+
+namespace {
+struct Registered {
+    World* world;
+    PhysicsSystem* system;
+};
+std::vector<Registered>& systems() {
+    static std::vector<Registered> s;
+    return s;
+}
+
+// The layer matrix is a project setting: every system of the run starts from it.
+uint32_t* layer_masks() {
+    static uint32_t masks[max_layers];
+    static bool init = [] {
+        std::fill(std::begin(masks), std::end(masks), all_layers);
+        return true;
+    }();
+    (void)init;
+    return masks;
+}
+
+Vec3 world_scale(const Transform* t) {
+    const Mat4 m = t->local_to_world();
+    return Vec3(glm::length(Vec3(m[0])), glm::length(Vec3(m[1])), glm::length(Vec3(m[2])));
+}
+
+bool near(const Vec3& a, const Vec3& b) {
+    return glm::length(a - b) <= 1e-5f * std::max(1.0f, glm::length(a));
+}
+
+CharacterSettings settings_for(const CharacterController& cc, const Vec3& scale, int layer) {
+    CharacterSettings s;
+    s.radius = cc.radius * std::max(scale.x, scale.z);
+    s.height = cc.height * scale.y;
+    s.center = cc.center * scale;
+    s.skin_width = cc.skin_width;
+    s.step_offset = cc.step_offset;
+    s.slope_limit = cc.slope_limit;
+    s.layer = layer;
+    return s;
+}
+
+// The first solid collider on the rigid body's own object: the one Bullet simulates.
+Collider* simulated_collider(const Rigidbody& rb) {
+    for (auto& comp : rb.game_object()->components()) {
+        auto* c = dynamic_cast<Collider*>(comp.get());
+        if (c && !c->is_trigger && !dynamic_cast<CharacterController*>(c) &&
+            c->is_active_and_enabled())
+            return c;
+    }
+    return nullptr;
+}
+
+// Behaviours that hear about a collider's contacts: its object's, then its rigid body's object's.
+std::vector<Ref<Behaviour>> receivers_of(const Collider& c) {
+    std::vector<Ref<Behaviour>> out;
+    auto add = [&out](const GameObject* go) {
+        for (auto& comp : go->components())
+            if (auto* b = dynamic_cast<Behaviour*>(comp.get()); b && !b->is_destroyed())
+                out.emplace_back(b);
+    };
+    add(c.game_object());
+    if (Rigidbody* rb = c.attached_rigidbody(); rb && rb->game_object() != c.game_object())
+        add(rb->game_object());
+    return out;
+}
+
+int clamped_layer(const GameObject* go) {
+    return go->layer();
+}
+}  // namespace
+
+void register_physics_types(Registry& r) {
+    r.add<BoxCollider>("BoxCollider");
+    r.add<SphereCollider>("SphereCollider");
+    r.add<CapsuleCollider>("CapsuleCollider");
+    r.add<MeshCollider>("MeshCollider");
+    r.add<Rigidbody>("Rigidbody");
+    r.add<CharacterController>("CharacterController");
+}
+
+PhysicsSystem::PhysicsSystem(World& world) : world_owner_(world) {
+    systems().push_back({&world, this});
+    const uint32_t* m = layer_masks();
+    for (int a = 0; a < max_layers; ++a)
+        for (int b = a; b < max_layers; ++b)
+            if (!((m[a] >> b) & 1u)) world_.set_layers_collide(a, b, false);
+    world.for_each_loaded_object([this](GameObject* go) {
+        for (auto& comp : go->components())
+            if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->is_active_and_enabled())
+                collider_activation(*c, true);
+    });
+}
+
+PhysicsSystem::~PhysicsSystem() {
+    auto& s = systems();
+    s.erase(std::remove_if(s.begin(), s.end(),
+                           [this](const Registered& r) { return r.system == this; }),
+            s.end());
+    entries_.clear();  // motors remove their bodies from world_, which outlives them
+}
+
+PhysicsSystem* PhysicsSystem::current() {
+    if (!World::has_current()) return nullptr;
+    World* w = &World::current();
+    for (const Registered& r : systems())
+        if (r.world == w) return r.system;
+    return nullptr;
+}
+
+void PhysicsSystem::set_layers_collide(int a, int b, bool collide) {
+    if (a < 0 || a >= max_layers || b < 0 || b >= max_layers) {
+        Log::errorf("physics: layers {} and {} are not both in 0..31; the setting is ignored", a,
+                    b);
+        return;
+    }
+    uint32_t* m = layer_masks();
+    m[a] = collide ? m[a] | (1u << b) : m[a] & ~(1u << b);
+    m[b] = collide ? m[b] | (1u << a) : m[b] & ~(1u << a);
+    for (const Registered& r : systems()) r.system->world_.set_layers_collide(a, b, collide);
+}
+
+PhysicsSystem::Entry* PhysicsSystem::entry(BodyId id) {
+    auto it = entries_.find(id);
+    return it == entries_.end() ? nullptr : it->second.get();
+}
+
+Collider* PhysicsSystem::collider(BodyId id) const {
+    if (auto it = entries_.find(id); it != entries_.end()) return it->second->collider.get();
+    if (auto it = resolving_.find(id); it != resolving_.end()) return it->second.get();
+    if (auto it = leaving_.find(id); it != leaving_.end()) return it->second.get();
+    return nullptr;
+}
+
+void PhysicsSystem::collider_activation(Collider& c, bool active) {
+    const BodyId id = c.body_id();
+    attachments_dirty_ = true;  // a rigid body may gain or lose its simulated collider
+    if (active) {
+        if (entries_.count(id)) return;
+        auto e = std::make_unique<Entry>();
+        e->collider = &c;
+        e->id = id;
+        e->controller = dynamic_cast<CharacterController*>(&c) != nullptr;
+        entries_.emplace(id, std::move(e));
+        return;
+    }
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    unbuild(*it->second);
+    leaving_[id] = it->second->collider;
+    entries_.erase(it);
+}
+
+void PhysicsSystem::collider_gone(BodyId id) {
+    leaving_.erase(id);
+    resolving_.erase(id);
+    auto it = entries_.find(id);
+    if (it == entries_.end()) return;
+    unbuild(*it->second);
+    entries_.erase(it);
+}
+
+void PhysicsSystem::collider_changed(Collider& c) {
+    Entry* e = entry(c.body_id());
+    if (!e) return;
+    unbuild(*e);
+    attachments_dirty_ = true;
+}
+
+void PhysicsSystem::rigidbody_changed() {
+    attachments_dirty_ = true;
+}
+
+void PhysicsSystem::rigidbody_kind_changed(Rigidbody& rb) {
+    // At once, not at the next step: game code may set a velocity right after switching.
+    Collider* c = simulated_collider(rb);
+    if (!c) return;
+    Entry* e = entry(c->body_id());
+    if (!e) return;
+    if (!e->built)
+        build(*e);
+    else
+        apply_kind(*e);
+}
+
+BodyId PhysicsSystem::body_of(const Rigidbody& rb) {
+    Collider* c = simulated_collider(rb);
+    Entry* e = c ? entry(c->body_id()) : nullptr;
+    if (!e) return no_body;
+    if (!e->built) build(*e);
+    return e->failed ? no_body : e->id;
+}
+
+void PhysicsSystem::unbuild(Entry& e) {
+    if (e.motor)
+        e.motor.reset();
+    else if (e.built && !e.failed)
+        world_.remove_body(e.id);
+    e.built = false;
+    e.failed = false;
+}
+
+void PhysicsSystem::refresh_attachment(Entry& e) {
+    Collider* c = e.collider.get();
+    if (!c) return;
+    Rigidbody* rb = e.controller ? nullptr : c->attached_rigidbody();
+    e.rb = rb;
+    e.primary = rb && rb->game_object() == c->game_object() && simulated_collider(*rb) == c;
+}
+
+BodyKind PhysicsSystem::kind_for(const Entry& e) const {
+    Rigidbody* rb = e.rb.get();
+    if (!rb) return BodyKind::static_body;
+    return e.primary && !rb->is_kinematic() ? BodyKind::dynamic : BodyKind::kinematic;
+}
+
+void PhysicsSystem::apply_kind(Entry& e) {
+    if (e.controller || e.failed || !e.built) return;
+    const BodyKind want = kind_for(e);
+    if (want != e.kind) {
+        world_.set_kind(e.id, want);
+        e.kind = world_.kind(e.id);
+    }
+    if (e.kind != BodyKind::dynamic) return;
+    Rigidbody* rb = e.rb.get();
+    if (rb->mass != e.mass) world_.set_mass(e.id, e.mass = rb->mass);
+    if (rb->use_gravity != e.gravity) world_.set_use_gravity(e.id, e.gravity = rb->use_gravity);
+}
+
+void PhysicsSystem::build(Entry& e) {
+    Collider* c = e.collider.get();
+    if (!c) return;
+    Transform* t = c->transform();
+    e.built = true;
+    e.failed = false;
+    e.version = t->pose_version();
+    e.scale = world_scale(t);
+    e.layer = clamped_layer(c->game_object());
+    refresh_attachment(e);
+    if (e.controller) {
+        auto& cc = static_cast<CharacterController&>(*c);
+        e.motor = std::make_unique<CharacterMotor>(world_, e.id, settings_for(cc, e.scale, e.layer),
+                                                   t->position());
+        e.failed = !world_.has_body(e.id);
+        return;
+    }
+    BodyDesc d;
+    if (!c->shape(d.shape)) {
+        Log::errorf("physics: a collider of '{}' has no shape and is left out",
+                    c->game_object()->name());
+        e.failed = true;
+        return;
+    }
+    d.shape.scale = e.scale;
+    d.kind = kind_for(e);
+    d.is_trigger = c->is_trigger;
+    d.layer = e.layer;
+    d.position = t->position();
+    d.rotation = t->rotation();
+    if (Rigidbody* rb = e.rb.get()) {
+        d.mass = rb->mass;
+        d.use_gravity = rb->use_gravity;
+        d.freeze_rotation = rb->freeze_rotation;
+        d.linear_damping = rb->drag;
+        d.angular_damping = rb->angular_drag;
+    }
+    e.mass = d.mass;
+    e.gravity = d.use_gravity;
+    if (!world_.add_body(e.id, d)) {
+        e.failed = true;
+        return;
+    }
+    e.kind = world_.kind(e.id);
+}
+
+void PhysicsSystem::sync_entry(Entry& e) {
+    Collider* c = e.collider.get();
+    if (!c) return;
+    if (!e.built) {
+        build(e);
+        return;
+    }
+    if (e.failed) return;
+    Transform* t = c->transform();
+    if (t->pose_version() != e.version) {
+        e.version = t->pose_version();
+        refresh_attachment(e);  // a reparent moves the collider to another rigid body
+        const Vec3 s = world_scale(t);
+        if (!near(s, e.scale)) {
+            e.scale = s;
+            if (e.controller) {
+                e.motor->set_settings(
+                    settings_for(static_cast<CharacterController&>(*c), s, e.layer));
+            } else if (ShapeDesc shape; c->shape(shape)) {
+                shape.scale = s;
+                world_.set_shape(e.id, shape);
+            }
+        }
+        if (e.controller)
+            e.motor->set_position(t->position());
+        else
+            world_.set_pose(e.id, t->position(), t->rotation());
+    }
+    const int layer = clamped_layer(c->game_object());
+    if (layer != e.layer) {
+        e.layer = layer;
+        if (e.controller)
+            e.motor->set_settings(
+                settings_for(static_cast<CharacterController&>(*c), e.scale, layer));
+        else
+            world_.set_layer(e.id, layer);
+    }
+    apply_kind(e);
+}
+
+void PhysicsSystem::sync() {
+    if (attachments_dirty_) {
+        attachments_dirty_ = false;
+        for (auto& [id, e] : entries_)
+            if (e->built) refresh_attachment(*e);
+    }
+    for (auto& [id, e] : entries_) sync_entry(*e);
+}
+
+void PhysicsSystem::write_back() {
+    for (auto& [id, e] : entries_) {
+        if (!e->built || e->failed || e->kind != BodyKind::dynamic || !e->primary) continue;
+        Collider* c = e->collider.get();
+        if (!c) continue;
+        const Pose p = world_.pose(id);
+        Transform* t = c->transform();
+        t->set_position(p.position);
+        t->set_rotation(p.rotation);
+        e->version = t->pose_version();
+    }
+}
+
+void PhysicsSystem::step(float dt) {
+    // Bodies removed before this step report their exits now; keep their colliders resolvable
+    // until those events are dispatched.
+    resolving_ = std::move(leaving_);
+    leaving_.clear();
+    sync();
+    world_.step(dt);
+    write_back();
+}
+
+void PhysicsSystem::dispatch_events() {
+    const std::vector<Contact> events = world_.contacts();  // callbacks may add or remove bodies
+    for (const Contact& ev : events) {
+        const Ref<Collider> a = collider(ev.id_a);
+        const Ref<Collider> b = collider(ev.id_b);
+        deliver(ev, a, b, false);
+        deliver(ev, b, a, true);
+    }
+    resolving_.clear();
+}
+
+void PhysicsSystem::deliver(const Contact& ev, const Ref<Collider>& self,
+                            const Ref<Collider>& other, bool flip) {
+    Collider* me = self.get();
+    if (!me || !other) return;
+    for (const Ref<Behaviour>& r : receivers_of(*me)) {
+        Collider* them = other.get();
+        if (!them) return;  // destroyed by an earlier callback
+        Behaviour* b = r.get();
+        if (!b || !b->is_active_and_enabled()) continue;
+        if (ev.is_trigger) {
+            switch (ev.kind) {
+                case ContactKind::enter:
+                    b->on_trigger_enter(them);
+                    break;
+                case ContactKind::stay:
+                    b->on_trigger_stay(them);
+                    break;
+                case ContactKind::exit:
+                    b->on_trigger_exit(them);
+                    break;
+            }
+            continue;
+        }
+        const Collision col{them, them->attached_rigidbody(), ev.point,
+                            flip ? -ev.normal : ev.normal};
+        switch (ev.kind) {
+            case ContactKind::enter:
+                b->on_collision_enter(col);
+                break;
+            case ContactKind::stay:
+                b->on_collision_stay(col);
+                break;
+            case ContactKind::exit:
+                b->on_collision_exit(col);
+                break;
+        }
+    }
+}
+
+uint32_t PhysicsSystem::move_controller(CharacterController& cc, const Vec3& delta) {
+    Entry* e = entry(cc.body_id());
+    if (!e) return collided_none;
+    sync_entry(*e);
+    if (!e->motor || e->failed) return collided_none;
+    CharacterMotor& motor = *e->motor;
+    const Vec3 before = motor.position();
+    std::vector<ControllerHit> hits;
+    motor.set_hit_callback([&hits](const ControllerHit& h) { hits.push_back(h); });
+    const uint32_t flags = motor.move(delta);
+    motor.set_hit_callback(nullptr);
+    const Vec3 after = motor.position();
+    Transform* t = cc.transform();
+    t->set_position(after);
+    e->version = t->pose_version();
+    cc.grounded_ = motor.is_grounded();
+    cc.flags_ = flags;
+    const float dt = Time::delta_time();
+    cc.velocity_ = dt > 0.0f ? (after - before) / dt : Vec3(0.0f);
+    dispatch_hits(cc, hits);  // `e` may be gone after this: handlers can destroy anything
+    return flags;
+}
+
+void PhysicsSystem::dispatch_hits(CharacterController& cc, const std::vector<ControllerHit>& hits) {
+    const Ref<CharacterController> self(&cc);
+    const std::vector<Ref<Behaviour>> receivers = receivers_of(cc);
+    for (const ControllerHit& h : hits) {
+        for (const Ref<Behaviour>& r : receivers) {
+            if (!self) return;
+            const Ref<Collider> other = collider(h.id);
+            if (!other) break;
+            Behaviour* b = r.get();
+            if (!b || !b->is_active_and_enabled()) continue;
+            ControllerColliderHit hit;
+            hit.controller = self.get();
+            hit.collider = other.get();
+            hit.point = h.point;
+            hit.normal = h.normal;
+            hit.move_direction = h.move_direction;
+            hit.move_length = h.move_length;
+            b->on_controller_collider_hit(hit);
+        }
+    }
+}

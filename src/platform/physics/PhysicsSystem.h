@@ -1,0 +1,92 @@
+#pragma once
+// PhysicsSystem: keeps one PhysicsWorld in step with the collider, rigid-body and character
+// components of one World, and hands contacts to behaviours.
+//
+// Each fixed step: step() pushes poses that game code set into Bullet (static and kinematic
+// bodies follow, dynamic ones are teleported), advances the world and writes the poses of
+// dynamic bodies back to their transforms; then dispatch_events() calls the trigger and
+// collision hooks of both objects of every pair, in the order of the pair's body ids.
+//
+// Components reach the system of the current world through current(). Bodies are made when a
+// collider becomes active (built lazily, at the next step or query, so that fields set just
+// after add_component count) and removed when it is disabled, deactivated or destroyed; the pair
+// then reports exit, to the side whose partner still exists. Main thread only.
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Ref.h"
+#include "platform/physics/CharacterMotor.h"
+#include "platform/physics/PhysicsWorld.h"
+
+class World;
+class Registry;
+class Collider;
+class Rigidbody;
+class CharacterController;
+class Transform;
+
+/// Registers the collider, rigid-body and character-controller component types.
+void register_physics_types(Registry& r);
+
+class PhysicsSystem {
+public:
+    /// Makes the physics of `world` and takes in the colliders already active in it.
+    explicit PhysicsSystem(World& world);
+    ~PhysicsSystem();
+    PhysicsSystem(const PhysicsSystem&) = delete;
+    PhysicsSystem& operator=(const PhysicsSystem&) = delete;
+
+    /// The system of the current World, or null when none runs (physics is then inert).
+    static PhysicsSystem* current();
+
+    /// One fixed step: poses in, simulate, dynamic poses out.
+    void step(float dt);
+    /// Calls on_trigger_* / on_collision_* for the contact events of the last step.
+    void dispatch_events();
+    /// Builds pending bodies and pushes poses set by game code (queries call it too).
+    void sync();
+
+    /// The live collider of a body id, or null (unknown, or destroyed).
+    Collider* collider(BodyId id) const;
+    PhysicsWorld& world() { return world_; }
+    const PhysicsWorld& world() const { return world_; }
+    /// Bodies in the world (controllers included), for tests.
+    int body_count() const { return world_.body_count(); }
+
+    /// Whether layers a and b touch; a project setting, kept for every later system too.
+    static void set_layers_collide(int a, int b, bool collide);
+
+    // Called by the components.
+    void collider_activation(Collider& c, bool active);
+    void collider_gone(BodyId id);
+    void collider_changed(Collider& c);
+    void rigidbody_changed();
+    void rigidbody_kind_changed(Rigidbody& rb);
+    /// The simulated body of a rigid body, or no_body.
+    BodyId body_of(const Rigidbody& rb);
+    uint32_t move_controller(CharacterController& cc, const Vec3& delta);
+
+private:
+    struct Entry;
+    Entry* entry(BodyId id);
+    void build(Entry& e);
+    void unbuild(Entry& e);
+    void sync_entry(Entry& e);
+    void refresh_attachment(Entry& e);
+    BodyKind kind_for(const Entry& e) const;
+    void apply_kind(Entry& e);
+    void write_back();
+    void dispatch_hits(CharacterController& cc, const std::vector<ControllerHit>& hits);
+    void deliver(const Contact& ev, const Ref<Collider>& self, const Ref<Collider>& other,
+                 bool flip);
+
+    World& world_owner_;
+    PhysicsWorld world_;
+    std::map<BodyId, std::unique_ptr<Entry>> entries_;
+    // Colliders of bodies removed since the last step (leaving_) and of those whose exits the
+    // last step reported (resolving_), so that those events still name a live collider.
+    std::map<BodyId, Ref<Collider>> leaving_;
+    std::map<BodyId, Ref<Collider>> resolving_;
+    bool attachments_dirty_ = false;
+};

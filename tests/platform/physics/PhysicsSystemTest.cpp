@@ -1,0 +1,197 @@
+// The physics system as the game sees it: scene colliders and rigid bodies, poses in and out of
+// Bullet, trigger and collision hooks, and the queries.
+#include <gtest/gtest.h>
+
+#include "ContactProbe.h"
+#include "platform/physics/PhysicsSystem.h"
+#include "platform/physics/Rigidbody.h"
+#include "support/SceneHarness.h"
+
+namespace {
+void reg(Registry& r) {
+    register_contact_probe(r);
+}
+
+// A floor whose top is y = 0, a crate above it and a trigger zone off to the side.
+const char* kYard = R"({"objects": [
+  {"id": "floor", "name": "Floor", "position": [0, -0.5, 0],
+   "components": [{"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
+  {"id": "crate", "name": "Crate", "position": [0, 3, 0],
+   "components": [{"type": "BoxCollider"}, {"type": "Rigidbody", "fields": {"mass": 2}},
+                  {"type": "ContactProbe"}]},
+  {"id": "zone", "name": "Zone", "position": [10, 1, 0],
+   "components": [{"type": "BoxCollider", "fields": {"size": [2, 2, 2], "is_trigger": true}},
+                  {"type": "ContactProbe"}]},
+  {"id": "ball", "name": "Ball", "position": [6, 1, 0],
+   "components": [{"type": "SphereCollider", "fields": {"radius": 0.25}},
+                  {"type": "Rigidbody", "fields": {"is_kinematic": true}},
+                  {"type": "ContactProbe"}]}
+]})";
+
+class PhysicsSystemTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(h.load_text(kYard)) << h.last_error(); }
+    ContactProbe* probe(const std::string& id) { return h.get<ContactProbe>(id); }
+    Transform* at(const std::string& id) { return h.object(id)->transform(); }
+    SceneHarness h{reg};
+};
+}  // namespace
+
+TEST_F(PhysicsSystemTest, DynamicBodyFallsWritesItsPoseBackAndReportsTheFloor) {
+    h.step_seconds(2.0);
+    EXPECT_NEAR(at("crate")->position().y, 0.5f, 0.03f);
+    EXPECT_NEAR(at("crate")->position().x, 0.0f, 1e-3f);
+    ContactProbe* crate = probe("crate");
+    EXPECT_EQ(crate->count("collision_enter:Floor"), 1);
+    EXPECT_GT(crate->count("collision_stay:Floor"), 10);
+    EXPECT_EQ(crate->count("collision_exit:Floor"), 0);
+    ASSERT_FALSE(crate->collisions.empty());
+    const Collision& c = crate->collisions.back();
+    EXPECT_EQ(c.collider, h.get<BoxCollider>("floor"));
+    EXPECT_EQ(c.rigidbody, nullptr);
+    EXPECT_GT(c.normal.y, 0.9f) << "the normal points from the floor toward the crate";
+    EXPECT_NEAR(c.point.y, 0.0f, 0.05f);
+}
+
+TEST_F(PhysicsSystemTest, PosesSetByGameCodeAreFollowed) {
+    h.step();
+    // A static collider moved by code is where the transform says, for queries and contacts.
+    at("floor")->set_position(Vec3(0, -2.5f, 0));
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vec3(3, 5, 3), Vec3(0, -1, 0), hit, 20.0f));
+    EXPECT_NEAR(hit.point.y, -2.0f, 1e-3f);
+
+    // A dynamic body is teleported and falls on from there.
+    at("crate")->set_position(Vec3(5, 4, -3));
+    h.step();
+    EXPECT_NEAR(at("crate")->position().x, 5.0f, 1e-3f);
+    EXPECT_LT(at("crate")->position().y, 4.0f);
+    EXPECT_GT(at("crate")->position().y, 3.5f);
+    h.step_seconds(2.0);
+    EXPECT_NEAR(at("crate")->position().y, -1.5f, 0.03f);
+}
+
+TEST_F(PhysicsSystemTest, KinematicSwitchingStopsAndStartsTheSimulation) {
+    Rigidbody* rb = h.get<Rigidbody>("crate");
+    rb->set_kinematic(true);
+    h.step_seconds(0.5);
+    EXPECT_FLOAT_EQ(at("crate")->position().y, 3.0f);
+    rb->set_velocity(Vec3(5, 0, 0));
+    EXPECT_EQ(rb->velocity(), Vec3(0.0f)) << "a kinematic body has no velocity";
+
+    // Dynamic again: the velocity set right after the switch counts.
+    rb->set_kinematic(false);
+    rb->set_velocity(Vec3(2, 0, 0));
+    EXPECT_NEAR(rb->velocity().x, 2.0f, 1e-5f);
+    h.step_seconds(0.2);
+    EXPECT_GT(at("crate")->position().x, 0.3f);
+    EXPECT_LT(at("crate")->position().y, 3.0f);
+
+    rb->set_kinematic(true);
+    EXPECT_EQ(rb->velocity(), Vec3(0.0f));
+    const Vec3 held = at("crate")->position();
+    h.step_seconds(0.3);
+    EXPECT_LT(glm::length(at("crate")->position() - held), 1e-5f);
+}
+
+TEST_F(PhysicsSystemTest, TriggerReportsEnterStayEachStepAndExitToBothSides) {
+    ContactProbe* zone = probe("zone");
+    ContactProbe* ball = probe("ball");
+    h.step(3);
+    // Slide the kinematic ball into the zone, let it sit there, then take it out.
+    for (int i = 0; i < 10; ++i) {
+        at("ball")->translate(Vec3(0.4f, 0, 0));
+        h.step(2);
+    }
+    ASSERT_EQ(zone->count("trigger_enter:Ball"), 1);
+    const int stays_before = zone->count("trigger_stay:Ball");
+    const int steps_before = zone->fixed_steps;
+    h.step(30);
+    EXPECT_EQ(zone->count("trigger_stay:Ball") - stays_before, zone->fixed_steps - steps_before)
+        << "stay fires once per step while inside";
+    EXPECT_EQ(zone->count("trigger_exit:Ball"), 0);
+    at("ball")->set_position(Vec3(6, 1, 0));
+    h.step(3);
+    EXPECT_EQ(zone->count("trigger_exit:Ball"), 1);
+    EXPECT_EQ(ball->count("trigger_enter:Zone"), 1);
+    EXPECT_EQ(ball->count("trigger_exit:Zone"), 1);
+    EXPECT_EQ(zone->count("trigger_stay:Ball"), ball->count("trigger_stay:Zone"));
+    EXPECT_EQ(zone->events.front(), "trigger_enter:Ball");
+    EXPECT_EQ(zone->events.back(), "trigger_exit:Ball");
+    h.step(3);
+    EXPECT_EQ(zone->events.back(), "trigger_exit:Ball") << "nothing after the exit";
+}
+
+TEST_F(PhysicsSystemTest, TriggerExitsWhenTheOtherColliderIsDisabledOrDeactivated) {
+    ContactProbe* zone = probe("zone");
+    struct Case {
+        const char* what;
+        std::function<void(GameObject*)> leave;
+        std::function<void(GameObject*)> come_back;
+    } cases[] = {
+        {"collider disabled",
+         [](GameObject* g) { g->get_component<Collider>()->set_enabled(false); },
+         [](GameObject* g) { g->get_component<Collider>()->set_enabled(true); }},
+        {"object deactivated", [](GameObject* g) { g->set_active(false); },
+         [](GameObject* g) { g->set_active(true); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        zone->clear();
+        at("ball")->set_position(Vec3(10, 1, 0));
+        h.step(3);
+        ASSERT_EQ(zone->count("trigger_enter:Ball"), 1);
+        c.leave(h.object("ball"));
+        h.step(3);
+        EXPECT_EQ(zone->count("trigger_exit:Ball"), 1);
+        const size_t after_exit = zone->events.size();
+        h.step(3);
+        EXPECT_EQ(zone->events.size(), after_exit) << "nothing more once it has left";
+        c.come_back(h.object("ball"));
+        h.step(3);
+        EXPECT_EQ(zone->count("trigger_enter:Ball"), 2);
+        at("ball")->set_position(Vec3(6, 1, 0));
+        h.step(3);
+        EXPECT_EQ(zone->count("trigger_exit:Ball"), 2);
+    }
+}
+
+TEST_F(PhysicsSystemTest, DestroyedColliderNeverReachesTheOtherSide) {
+    ContactProbe* zone = probe("zone");
+    at("ball")->set_position(Vec3(10, 1, 0));
+    h.step(3);
+    ASSERT_EQ(zone->count("trigger_enter:Ball"), 1);
+    h.world().destroy(h.object("ball"));
+    zone->clear();
+    h.step(6);
+    for (const std::string& e : zone->events) EXPECT_EQ(e.find("stay"), std::string::npos) << e;
+    EXPECT_EQ(zone->count("trigger_stay:Ball"), 0);
+
+    // Destroying the zone from inside its own callback is safe too.
+    struct Destroyer : Behaviour {
+        void on_trigger_enter(Collider* other) override {
+            World::current().destroy(game_object());
+            World::current().destroy(other->game_object());
+        }
+    };
+    h.object("zone")->add_component<Destroyer>();
+    at("crate")->set_position(Vec3(10, 1, 0));
+    h.step(6);
+    EXPECT_EQ(h.object("zone"), nullptr);
+    EXPECT_EQ(h.object("crate"), nullptr);
+    h.step(6);
+}
+
+TEST_F(PhysicsSystemTest, SceneReplaceLeavesNoBodies) {
+    PhysicsSystem* physics = PhysicsSystem::current();
+    ASSERT_NE(physics, nullptr);
+    h.step(2);  // bodies are built at the first fixed step
+    EXPECT_EQ(physics->body_count(), 4);
+    ASSERT_TRUE(h.load_text(R"({"objects": [{"id": "p", "name": "P",
+        "components": [{"type": "SphereCollider"}]}]})"));
+    h.world().replace_scene("Next");
+    h.step(2);
+    EXPECT_EQ(physics->body_count(), 0);
+    RaycastHit hit;
+    EXPECT_FALSE(Physics::raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 20.0f));
+}
