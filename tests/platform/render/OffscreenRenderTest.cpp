@@ -10,11 +10,13 @@
 #include "platform/app/WindowFrame.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/ImageData.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
+#include "platform/ui/UiTypes.h"
 #include "support/SceneHarness.h"
 
 namespace {
@@ -101,4 +103,50 @@ TEST_F(OffscreenRender, RedBoxOnGroundUnderSkyWithShadow) {
     const Rgb shadowed = at(img, int(s.x), int(s.y)), open = at(img, int(lit.x), int(lit.y));
     EXPECT_LT(brightness(shadowed) + 60, brightness(open))
         << "shadow " << brightness(shadowed) << " lit " << brightness(open);
+}
+
+namespace {
+void register_with_ui(Registry& r) {
+    register_ui_types(r);
+}
+}  // namespace
+
+TEST_F(OffscreenRender, UiDrawsPanelsFilledBarsTextAndWorldCanvasesOverTheScene) {
+    SceneHarness h(register_with_ui);
+    ASSERT_TRUE(h.load_file(kFixtures + "ui_overlay.json")) << h.last_error();
+    h.step(1);
+    ImageData img = draw();
+    if (const char* out = std::getenv("KV_RENDER_TEST_UI_PNG")) (void)img.save_png(out);
+
+    // Screen canvas 540 x 960 at scale 1. The panel: 400 x 200, 60 below the top edge, centred.
+    const Rgb panel = at(img, 270 - 170, 60 + 100);
+    EXPECT_TRUE(panel.b > 120 && panel.r < 60) << panel.r << "," << panel.g << "," << panel.b;
+    // Its rounded corner lets the sky through.
+    const Rgb corner = at(img, 270 - 198, 62);
+    EXPECT_GT(corner.r, 100);
+    // "GO!" in white with a dark outline in the middle of the panel.
+    int white = 0, dark = 0;
+    for (int y = 110; y < 210; ++y)
+        for (int x = 170; x < 370; ++x) {
+            const Rgb c = at(img, x, y);
+            if (brightness(c) > 700) ++white;
+            if (brightness(c) < 60) ++dark;
+        }
+    EXPECT_GT(white, 500);
+    EXPECT_GT(dark, 200);
+
+    // The bar is filled halfway from the left: green, then the dark back.
+    const int bar_y = 960 - 80 - 20;
+    const Rgb left = at(img, 270 - 100, bar_y), right = at(img, 270 + 100, bar_y);
+    EXPECT_TRUE(left.g > 180 && left.r < 80) << left.r << "," << left.g;
+    EXPECT_LT(brightness(right), 180);
+
+    // The world canvas is 2 x 0.4 units at (0, 2, 0): yellow where the camera sees it.
+    const Vec3 tag = Camera::main()->world_to_screen_point(Vec3(0, 2, 0));
+    const Rgb yellow = at(img, int(tag.x), int(tag.y));
+    EXPECT_TRUE(yellow.r > 200 && yellow.g > 170 && yellow.b < 80)
+        << yellow.r << "," << yellow.g << "," << yellow.b;
+    // Below it the red box is still drawn underneath the UI.
+    const Vec3 box = Camera::main()->world_to_screen_point(Vec3(0, 0.5f, 0));
+    EXPECT_TRUE(reddish(at(img, int(box.x), int(box.y))));
 }
