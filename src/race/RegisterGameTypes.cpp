@@ -9,9 +9,13 @@
 #include "flow/WinPanel.h"
 #include "platform/core/TypeRegistry.h"
 #include "race/BoxPush.h"
+#include "race/CameraController.h"
+#include "race/CameraRotateCanvas.h"
 
 void register_race_types(Registry& r) {
     r.add<BoxPush>("BoxPush");
+    r.add<CameraController>("CameraController");
+    r.add<CameraRotateCanvas>("CameraRotateCanvas");
 }
 
 void register_flow_types(Registry& r) {
