@@ -8,6 +8,8 @@
 #include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/ui/UiSystem.h"
+#include "platform/ui/UiTypes.h"
 
 // Each engine module registers its component types here and hooks its systems into the frame
 // loop at the phase its work belongs to (the order itself is FrameLoop's).
@@ -18,6 +20,7 @@ void register_engine_types(Registry& r) {
     register_render_types(r);
     register_anim_types(r);
     register_audio_types(r);
+    register_ui_types(r);
 }
 
 void install_engine_systems(FrameLoop& loop) {
@@ -25,6 +28,8 @@ void install_engine_systems(FrameLoop& loop) {
     auto physics = std::make_shared<PhysicsSystem>(World::current());
     loop.add_hook(FramePhase::physics_step, [physics](float dt) { physics->step(dt); });
     loop.add_hook(FramePhase::physics_events, [physics](float) { physics->dispatch_events(); });
+    auto ui = std::make_shared<UiSystem>();
+    loop.add_hook(FramePhase::ui, [ui](float dt) { ui->update(dt); });
     loop.add_hook(FramePhase::animation, [](float dt) { AnimatorSystem::step(dt); });
     // Sound moves on once the frame's game logic has started or stopped its voices.
     loop.add_hook(FramePhase::end_of_frame, [](float dt) { AudioSystem::current().update(dt); });

@@ -25,7 +25,8 @@ void Input::begin_frame() {
 }
 
 void Input::set_pointer(const Vec2& pos, bool held) {
-    s_.pointer_delta += pos - s_.pointer;
+    // A finger landing somewhere new is not movement: a press starts the axis from rest.
+    if (!(held && !s_.held)) s_.pointer_delta += pos - s_.pointer;
     s_.pointer = pos;
     if (held && !s_.held) s_.down = true;
     if (!held && s_.held) s_.up = true;

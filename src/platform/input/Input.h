@@ -27,6 +27,7 @@ struct InputState {
     Vec2 stick{0.0f};
     Vec2 screen{540.0f, 960.0f};
     bool over_ui = false;
+    bool text_input_wanted = false;  // set by the UI while an input field has focus
 };
 
 class Input {
@@ -55,6 +56,9 @@ public:
     /// Set when UI took this frame's press; the joystick ignores it.
     static bool pointer_over_ui() { return s_.over_ui; }
     static void set_pointer_over_ui(bool v) { s_.over_ui = v; }
+    /// True while an input field has focus: the platform should deliver typed text (and show
+    /// the on-screen keyboard on a phone).
+    static bool text_input_wanted() { return s_.text_input_wanted; }
 
     /// Clears the per-frame parts (went down/up, typed text, movement); held state stays.
     static void begin_frame();

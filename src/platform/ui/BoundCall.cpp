@@ -11,10 +11,14 @@ using nlohmann::json;
 namespace {
 const char* kind_name(MethodArg::Kind k) {
     switch (k) {
-        case MethodArg::Kind::none: return "no argument";
-        case MethodArg::Kind::int_: return "an integer argument";
-        case MethodArg::Kind::string_: return "a string argument";
-        case MethodArg::Kind::object_: return "an object argument";
+        case MethodArg::Kind::none:
+            return "no argument";
+        case MethodArg::Kind::int_:
+            return "an integer argument";
+        case MethodArg::Kind::string_:
+            return "a string argument";
+        case MethodArg::Kind::object_:
+            return "an object argument";
     }
     return "?";
 }
@@ -56,8 +60,7 @@ Result<BoundCall> BoundCall::make(Component* target, const std::string& method, 
         return Error{fmt::format("cannot bind '{}': the target is null or not registered", method)};
     const MethodDesc* m = target->type_desc()->method(method);
     if (!m)
-        return Error{
-            fmt::format("unknown method '{}' of {}", method, target->type_desc()->name)};
+        return Error{fmt::format("unknown method '{}' of {}", method, target->type_desc()->name)};
     if (m->arg != arg.kind)
         return Error{fmt::format("method '{}' of {} takes {}", method, target->type_desc()->name,
                                  kind_name(m->arg))};

@@ -22,8 +22,7 @@ struct BoundCall {
 
     /// Binds by name from code: fails when `target`'s type has no such method or the argument
     /// kind does not match.
-    static Result<BoundCall> make(Component* target, const std::string& method,
-                                  MethodArg arg = {});
+    static Result<BoundCall> make(Component* target, const std::string& method, MethodArg arg = {});
     /// Reads and resolves one entry of scene data.
     static Result<BoundCall> from_json(const nlohmann::json& j, LoadContext& ctx);
     /// Calls the method; does nothing when the target is gone. Returns whether it was called.

@@ -15,10 +15,10 @@ class Image;
 
 class Button : public Component {
 public:
-    bool interactable = true;         // scene-set
+    bool interactable = true;  // scene-set
     std::vector<BoundCall> on_click;  // scene-set
-    Ref<Image> target_graphic;        // scene-set: tinted by state (null: the Image on this object)
-    Vec4 normal_color{1.0f};                        // scene-set
+    Ref<Image> target_graphic;  // scene-set: tinted by state (null: the Image on this object)
+    Vec4 normal_color{1.0f};  // scene-set
     Vec4 pressed_color{0.78f, 0.78f, 0.78f, 1.0f};  // scene-set
     Vec4 disabled_color{0.78f, 0.78f, 0.78f, 0.5f};  // scene-set
 

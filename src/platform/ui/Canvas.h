@@ -15,9 +15,9 @@ enum class CanvasMode { screen = 0, world = 1 };
 
 class Canvas : public Component {
 public:
-    int sort_order = 0;                          // scene-set
-    Vec2 reference_resolution{540.0f, 960.0f};   // scene-set
-    CanvasMode mode = CanvasMode::screen;        // scene-set
+    int sort_order = 0;  // scene-set
+    Vec2 reference_resolution{540.0f, 960.0f};  // scene-set
+    CanvasMode mode = CanvasMode::screen;  // scene-set
 
     static void describe(TypeInfo<Canvas>& t);
 

@@ -12,6 +12,7 @@ void Image::describe(TypeInfo<Image>& t) {
         .field("fill_amount", &Image::fill_amount_)
         .field("rounded", &Image::rounded)
         .field("corner_radius", &Image::corner_radius)
+        .field("border", &Image::border)
         .field("preserve_aspect", &Image::preserve_aspect)
         .field("raycast_target", &Image::raycast_target);
 }
@@ -25,9 +26,9 @@ void Image::set_fill_amount(float v) {
     fill_amount_ = std::isnan(v) ? 0.0f : std::clamp(v, 0.0f, 1.0f);
 }
 
-UiRect Image::linear_fill(const UiRect& rect, UiRect* uv) const {
-    UiRect r = rect;
-    UiRect t{{0.0f, 0.0f}, {1.0f, 1.0f}};
+UiBox Image::linear_fill(const UiBox& rect, UiBox* uv) const {
+    UiBox r = rect;
+    UiBox t{{0.0f, 0.0f}, {1.0f, 1.0f}};
     const float a = fill_amount();
     const Vec2 size = rect.size();
     if (fill_method == FillMethod::horizontal) {

@@ -16,12 +16,12 @@ class GameObject;
 
 class InputField : public Component {
 public:
-    std::string text;              // scene-set
-    std::string placeholder;       // scene-set: shown in placeholder_label when text is empty
-    int character_limit = 0;       // scene-set
-    bool interactable = true;      // scene-set
-    Ref<Text> text_label;          // scene-set
-    Ref<Text> placeholder_label;   // scene-set
+    std::string text;  // scene-set
+    std::string placeholder;  // scene-set: shown in placeholder_label when text is empty
+    int character_limit = 0;  // scene-set
+    bool interactable = true;  // scene-set
+    Ref<Text> text_label;  // scene-set
+    Ref<Text> placeholder_label;  // scene-set
 
     static void describe(TypeInfo<InputField>& t);
 

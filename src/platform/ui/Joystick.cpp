@@ -64,8 +64,7 @@ void Joystick::press(const Vec2& pixel, const Vec2& screen) {
         UiLayout::node_of(r->game_object(), screen, n);
         if (follow_thumb) {
             const Vec2 move = safe_div(at - n.rect.center(), n.parent_scale);
-            r->transform()->set_local_position(r->transform()->local_position() +
-                                               Vec3(move, 0.0f));
+            r->transform()->set_local_position(r->transform()->local_position() + Vec3(move, 0.0f));
         } else {
             centre_ = n.rect.center();
         }

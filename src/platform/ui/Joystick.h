@@ -15,10 +15,10 @@ class Joystick : public Component {
 public:
     Ref<RectLayout> ring;  // scene-set: the background circle (a child of this element)
     Ref<RectLayout> knob;  // scene-set: the thumb (a child of the ring)
-    float radius = 0.0f;   // scene-set: knob travel in ring units; 0 means half the ring's width
-    bool follow_thumb = true;        // scene-set: the ring moves to where the press lands
+    float radius = 0.0f;  // scene-set: knob travel in ring units; 0 means half the ring's width
+    bool follow_thumb = true;  // scene-set: the ring moves to where the press lands
     bool hide_when_released = true;  // scene-set
-    float dead_zone = 0.0f;          // scene-set: values below this length read zero
+    float dead_zone = 0.0f;  // scene-set: values below this length read zero
 
     static void describe(TypeInfo<Joystick>& t);
 

@@ -14,7 +14,7 @@ class RectLayout : public Component {
 public:
     Vec2 anchor_min{0.5f, 0.5f};  // scene-set
     Vec2 anchor_max{0.5f, 0.5f};  // scene-set
-    Vec2 pivot{0.5f, 0.5f};       // scene-set
+    Vec2 pivot{0.5f, 0.5f};  // scene-set
     Vec2 size_delta{100.0f, 100.0f};  // scene-set: size beyond the anchors' span, in units
 
     static void describe(TypeInfo<RectLayout>& t);

@@ -53,8 +53,8 @@ void ScrollRect::clamp_content() {
     if (!UiLayout::node_of(c->game_object(), screen, cn) ||
         !UiLayout::node_of(view_object(), screen, vn))
         return;
-    const UiRect& C = cn.rect;
-    const UiRect& V = vn.rect;
+    const UiBox& C = cn.rect;
+    const UiBox& V = vn.rect;
     Vec2 fix(0.0f);
     // Content larger than the view may not uncover it; smaller content sits at the left / top.
     if (C.size().x >= V.size().x)

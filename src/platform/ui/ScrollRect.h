@@ -16,19 +16,19 @@ class GameObject;
 class RectLayout;
 
 struct DragEvent {
-    Vec2 position{0.0f};        // pointer now, screen pixels (y down)
+    Vec2 position{0.0f};  // pointer now, screen pixels (y down)
     Vec2 press_position{0.0f};  // where the press began, screen pixels
-    Vec2 delta{0.0f};           // pointer movement since the last event, screen pixels
+    Vec2 delta{0.0f};  // pointer movement since the last event, screen pixels
 };
 
 class ScrollRect : public Component {
 public:
-    Ref<RectLayout> content;   // scene-set: the moving child
+    Ref<RectLayout> content;  // scene-set: the moving child
     Ref<RectLayout> viewport;  // scene-set: the visible window (null: this element)
-    bool horizontal = true;    // scene-set
-    bool vertical = true;      // scene-set
-    bool clamped = true;       // scene-set
-    bool inertia = true;       // scene-set
+    bool horizontal = true;  // scene-set
+    bool vertical = true;  // scene-set
+    bool clamped = true;  // scene-set
+    bool inertia = true;  // scene-set
     float deceleration_rate = 0.135f;  // scene-set: velocity kept after one second
 
     static void describe(TypeInfo<ScrollRect>& t);

@@ -7,7 +7,7 @@
 #include "platform/core/TypeRegistry.h"
 
 // Where the text block sits in its rect: row (upper, middle, lower) times column.
-enum class TextAlign {
+enum class TextAnchor {
     upper_left = 0,
     upper_center = 1,
     upper_right = 2,
@@ -21,13 +21,13 @@ enum class TextAlign {
 
 class Text : public Component {
 public:
-    std::string text;                          // scene-set
-    float font_size = 32.0f;                   // scene-set: line height in canvas units
-    Vec4 color{1.0f};                          // scene-set
-    TextAlign alignment = TextAlign::middle_center;  // scene-set
-    float outline_width = 0.0f;                // scene-set: in canvas units, 0 for none
+    std::string text;  // scene-set
+    float font_size = 32.0f;  // scene-set: line height in canvas units
+    Vec4 color{1.0f};  // scene-set
+    TextAnchor alignment = TextAnchor::middle_center;  // scene-set
+    float outline_width = 0.0f;  // scene-set: in canvas units, 0 for none
     Vec4 outline_color{0.0f, 0.0f, 0.0f, 1.0f};  // scene-set
-    bool wrap = false;                         // scene-set: break lines at the rect's width
+    bool wrap = false;  // scene-set: break lines at the rect's width
     bool raycast_target = false;  // scene-set: labels let presses through to what lies below
 
     static void describe(TypeInfo<Text>& t);

@@ -37,7 +37,7 @@ UiNode UiLayout::root_node(Canvas* canvas, const Vec2& screen) {
         n.corner = -pivot * size;
     }
     n.extent = size;
-    n.rect = UiRect{n.corner, n.corner + n.extent}.normalized();
+    n.rect = UiBox{n.corner, n.corner + n.extent}.normalized();
     return n;
 }
 
@@ -59,11 +59,11 @@ UiNode UiLayout::child_node(const UiNode& parent, GameObject* child) {
     n.parent_scale = parent.scale;
     n.scale = parent.scale * local_scale;
     n.unscaled_size = (amax - amin) * parent.unscaled_size + size_delta;
-    const Vec2 pivot_at = parent.corner + glm::mix(amin, amax, pivot) * parent.extent +
-                          local_pos * parent.scale;
+    const Vec2 pivot_at =
+        parent.corner + glm::mix(amin, amax, pivot) * parent.extent + local_pos * parent.scale;
     n.extent = n.unscaled_size * n.scale;
     n.corner = pivot_at - pivot * n.extent;
-    n.rect = UiRect{n.corner, n.corner + n.extent}.normalized();
+    n.rect = UiBox{n.corner, n.corner + n.extent}.normalized();
     n.clipped = parent.clipped;
     n.clip = parent.clip;
     if (const RectMask* m = parent.object->get_component<RectMask>(); m && m->enabled()) {
@@ -105,10 +105,10 @@ bool UiLayout::node_of(const GameObject* go, const Vec2& screen, UiNode& out) {
     return true;
 }
 
-UiRect UiLayout::to_screen(const UiRect& units, const Canvas& canvas, const Vec2& screen) {
+UiBox UiLayout::to_screen(const UiBox& units, const Canvas& canvas, const Vec2& screen) {
     const float s = canvas.scale_for(screen);
-    return UiRect{{units.min.x * s, screen.y - units.max.y * s},
-                  {units.max.x * s, screen.y - units.min.y * s}};
+    return UiBox{{units.min.x * s, screen.y - units.max.y * s},
+                 {units.max.x * s, screen.y - units.min.y * s}};
 }
 
 Vec2 UiLayout::to_canvas(const Vec2& pixels, const Canvas& canvas, const Vec2& screen) {

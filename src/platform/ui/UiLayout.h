@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/core/Math.h"
-#include "platform/ui/UiRect.h"
+#include "platform/ui/UiBox.h"
 
 class Canvas;
 class GameObject;
@@ -14,14 +14,14 @@ class GameObject;
 struct UiNode {
     GameObject* object = nullptr;
     Canvas* canvas = nullptr;  // the root canvas the element belongs to
-    UiRect rect;               // canvas units, y up (corners ordered)
-    Vec2 corner{0.0f};         // canvas position of the rect's local bottom-left corner
-    Vec2 extent{0.0f};         // signed size in canvas units (negative under a mirroring scale)
+    UiBox rect;  // canvas units, y up (corners ordered)
+    Vec2 corner{0.0f};  // canvas position of the rect's local bottom-left corner
+    Vec2 extent{0.0f};  // signed size in canvas units (negative under a mirroring scale)
     Vec2 unscaled_size{0.0f};  // size in the element's own units, before any scale
-    Vec2 scale{1.0f};          // accumulated Transform scale, the element's own included
-    Vec2 parent_scale{1.0f};   // accumulated scale of the parent
-    bool clipped = false;      // a RectMask above limits it to `clip`
-    UiRect clip;               // canvas units
+    Vec2 scale{1.0f};  // accumulated Transform scale, the element's own included
+    Vec2 parent_scale{1.0f};  // accumulated scale of the parent
+    bool clipped = false;  // a RectMask above limits it to `clip`
+    UiBox clip;  // canvas units
 };
 
 class UiLayout {
@@ -37,7 +37,7 @@ public:
     static bool node_of(const GameObject* go, const Vec2& screen, UiNode& out);
 
     /// Canvas units to screen pixels (y down) for a screen canvas.
-    static UiRect to_screen(const UiRect& units, const Canvas& canvas, const Vec2& screen);
+    static UiBox to_screen(const UiBox& units, const Canvas& canvas, const Vec2& screen);
     /// Screen pixels to canvas units for a screen canvas.
     static Vec2 to_canvas(const Vec2& pixels, const Canvas& canvas, const Vec2& screen);
 

@@ -6,6 +6,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Canvas.h"
@@ -37,15 +38,15 @@ Vec4 multiply(const Vec4& a, const Vec4& b) {
 }
 }  // namespace
 
-UiRect UiSystem::screen_rect(const RectLayout* r) {
-    return r ? screen_rect(r->game_object()) : UiRect{};
+UiBox UiSystem::screen_rect(const RectLayout* r) {
+    return r ? screen_rect(r->game_object()) : UiBox{};
 }
 
-UiRect UiSystem::screen_rect(const GameObject* go) {
+UiBox UiSystem::screen_rect(const GameObject* go) {
     UiNode n;
     const Vec2 screen = Input::screen_size();
     if (!go || !UiLayout::node_of(go, screen, n) || n.canvas->mode != CanvasMode::screen)
-        return UiRect{};
+        return UiBox{};
     return UiLayout::to_screen(n.rect, *n.canvas, screen);
 }
 
@@ -175,7 +176,7 @@ void UiSystem::hold(const Vec2& p, float dt) {
         }
     }
     if (Button* b = button_.get()) {
-        const UiRect r = screen_rect(b->game_object());
+        const UiBox r = screen_rect(b->game_object());
         b->pressed_ = b->interactable && r.normalized().contains(p);
     }
 }
@@ -201,6 +202,17 @@ void UiSystem::release(const Vec2& p) {
 }
 
 void UiSystem::update(float dt) {
+    if (World::has_current()) {
+        // A replaced scene takes its buttons and fields with it; survivors lose press and focus.
+        const int scene = World::current().active_scene();
+        if (scene_ != 0 && scene != scene_) reset();
+        scene_ = scene;
+    }
+    process_pointer(dt);
+    Input::state().text_input_wanted = wants_text_input();
+}
+
+void UiSystem::process_pointer(float dt) {
     const InputState& in = Input::state();
     const Vec2 p = in.pointer;
     bool ui_this_frame = false;
@@ -262,6 +274,73 @@ void UiSystem::update(float dt) {
         if (InputField* f = r.get()) f->sync_labels();
 }
 
+namespace {
+// Fits a picture of `size` texels inside `r`, centred, keeping its aspect.
+UiBox fit_aspect(const UiBox& r, const Vec2& size) {
+    if (size.x <= 0.0f || size.y <= 0.0f || r.empty()) return r;
+    const Vec2 box = r.size();
+    const float k = std::min(box.x / size.x, box.y / size.y);
+    const Vec2 half = size * k * 0.5f;
+    return UiBox{r.center() - half, r.center() + half};
+}
+
+void add_image(const Image& i, const UiDrawItem& base, float k, std::vector<UiDrawItem>& out) {
+    using Fill = Image::FillMethod;
+    UiDrawItem item = base;
+    const Sprite* sprite = i.sprite.get();
+    if (sprite) {
+        item.sprite = sprite->file();
+        item.sprite_missing = sprite->missing();
+        if (i.preserve_aspect)
+            item.rect =
+                fit_aspect(item.rect, Vec2(float(sprite->width()), float(sprite->height())));
+    }
+    const bool nine = sprite && i.border != Vec4(0.0f);
+    if (sprite)
+        item.kind = nine ? UiDrawItem::Kind::nine_slice : UiDrawItem::Kind::sprite;
+    else
+        item.kind = i.rounded ? UiDrawItem::Kind::rounded : UiDrawItem::Kind::solid;
+    item.corner_radius = i.corner_radius * k;
+    item.border = i.border;
+    item.border_scale = k;
+
+    if (i.fill_method == Fill::horizontal || i.fill_method == Fill::vertical) {
+        if (i.fill_amount() <= 0.0f) return;
+        // linear_fill works y down; a world canvas is y up, so cut its mirror image.
+        const auto mirror = [&](const UiBox& r) {
+            return base.world ? UiBox{{r.min.x, -r.max.y}, {r.max.x, -r.min.y}} : r;
+        };
+        UiBox uv;
+        item.rect = mirror(i.linear_fill(mirror(item.rect), &uv));
+        if (!nine) item.uv = uv;
+    } else if (i.fill_method == Fill::radial360) {
+        if (i.fill_amount() <= 0.0f) return;
+        item.kind = UiDrawItem::Kind::radial;
+        item.fill_origin = std::clamp(i.fill_origin, 0, 3);
+        item.fill_amount = i.fill_amount();
+        item.fill_clockwise = i.fill_clockwise;
+    }
+    out.push_back(std::move(item));
+}
+
+void add_text(const Text& t, const UiDrawItem& base, float k, bool caret,
+              std::vector<UiDrawItem>& out) {
+    if (t.text.empty() && !caret) return;
+    UiDrawItem item = base;
+    item.kind = UiDrawItem::Kind::text;
+    item.color = t.color;
+    item.text = t.text;
+    item.font_size = t.font_size * k;
+    item.outline_width = t.outline_width * k;
+    item.outline_color = t.outline_color;
+    item.align_x = t.align_x();
+    item.align_y = t.align_y();
+    item.wrap = t.wrap;
+    item.caret = caret;
+    out.push_back(std::move(item));
+}
+}  // namespace
+
 void UiSystem::build_draw_list(const Vec2& screen, std::vector<UiDrawItem>& out) {
     out.clear();
     std::vector<UiNode> nodes;
@@ -280,26 +359,21 @@ void UiSystem::build_draw_list(const Vec2& screen, std::vector<UiDrawItem>& out)
         const Canvas& c = *n.canvas;
         const bool on_screen = c.mode == CanvasMode::screen;
         UiDrawItem base;
-        base.canvas = n.canvas;
+        base.world = !on_screen;
+        if (!on_screen) base.to_world = c.transform()->local_to_world();
         base.rect = on_screen ? UiLayout::to_screen(n.rect, c, screen) : n.rect;
         base.clipped = n.clipped;
-        if (n.clipped) base.clip = on_screen ? UiLayout::to_screen(n.clip, c, screen) : n.clip;
-        base.units_to_pixels = c.scale_for(screen) * std::abs(n.scale.y);
+        if (n.clipped) {
+            base.clip = on_screen ? UiLayout::to_screen(n.clip, c, screen) : n.clip;
+            if (base.clip.intersect(base.rect).empty()) continue;  // scrolled out of view
+        }
+        const float k = c.scale_for(screen) * std::abs(n.scale.y);
         if (const Image* i = enabled_component<Image>(n.object)) {
-            UiDrawItem item = base;
-            item.kind = UiDrawItem::Kind::image;
-            item.image = i;
             auto it = tints.find(i);
-            item.color = it == tints.end() ? i->color : multiply(i->color, it->second);
-            out.push_back(item);
+            base.color = it == tints.end() ? i->color : multiply(i->color, it->second);
+            if (base.color.a > 0.0f) add_image(*i, base, k, out);
         }
-        if (const Text* t = enabled_component<Text>(n.object)) {
-            UiDrawItem item = base;
-            item.kind = UiDrawItem::Kind::text;
-            item.text = t;
-            item.color = t->color;
-            item.caret = carets.count(t) > 0;
-            out.push_back(item);
-        }
+        if (const Text* t = enabled_component<Text>(n.object))
+            if (t->color.a > 0.0f) add_text(*t, base, k, carets.count(t) > 0, out);
     }
 }

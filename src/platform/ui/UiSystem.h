@@ -4,13 +4,15 @@
 // to bottom (later canvases, later siblings and children first), clicks buttons (press and
 // release on the same button), focuses input fields and feeds them typing, drags scroll views,
 // drives joysticks, and marks Input's pointer as over the UI when UI took the press, so game
-// input ignores it. Presses that land on a joystick stay game input.
+// input ignores it. Presses that land on a joystick stay game input. When the loaded scene is
+// replaced it drops the press and focus in progress, and it tells Input whether the platform's
+// text input should be on (an input field has focus).
 #include <vector>
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/ui/UiBox.h"
 #include "platform/ui/UiDrawItem.h"
-#include "platform/ui/UiRect.h"
 
 class Button;
 class GameObject;
@@ -35,8 +37,8 @@ public:
 
     /// An element's rect in screen pixels (y down) in the current window; empty when it is not
     /// under a screen canvas. The autoplay bot aims its presses with it.
-    static UiRect screen_rect(const RectLayout* r);
-    static UiRect screen_rect(const GameObject* go);
+    static UiBox screen_rect(const RectLayout* r);
+    static UiBox screen_rect(const GameObject* go);
     /// The topmost element that takes presses at a screen pixel, or null.
     static GameObject* hit_test(const Vec2& pixel);
     /// Everything the UI draws, in order, for a window of this size.
@@ -51,6 +53,7 @@ private:
         bool hit = false;  // something took the press (even with no handler: it blocks)
     };
     static Handlers handlers_at(const Vec2& pixel);
+    void process_pointer(float dt);
     void press(const Vec2& p);
     void hold(const Vec2& p, float dt);
     void release(const Vec2& p);
@@ -67,4 +70,5 @@ private:
     bool dragging_ = false;
     Vec2 press_pos_{0.0f};
     Vec2 last_pos_{0.0f};
+    int scene_ = 0;  // World scene id seen last frame (0: none yet)
 };

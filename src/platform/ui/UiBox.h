@@ -1,11 +1,11 @@
 #pragma once
-// UiRect: an axis-aligned rectangle given by its two corners (min has the smaller coordinates).
+// UiBox: an axis-aligned rectangle given by its two corners (min has the smaller coordinates).
 // Used both in canvas units (y up) and in screen pixels (y down); the caller says which.
 #include <algorithm>
 
 #include "platform/core/Math.h"
 
-struct UiRect {
+struct UiBox {
     Vec2 min{0.0f};
     Vec2 max{0.0f};
 
@@ -20,11 +20,11 @@ struct UiRect {
     /// True when the rectangle has no area.
     bool empty() const { return max.x <= min.x || max.y <= min.y; }
     /// The overlap of two rectangles (empty when they do not meet).
-    UiRect intersect(const UiRect& o) const {
-        UiRect r{glm::max(min, o.min), glm::min(max, o.max)};
+    UiBox intersect(const UiBox& o) const {
+        UiBox r{glm::max(min, o.min), glm::min(max, o.max)};
         r.max = glm::max(r.max, r.min);
         return r;
     }
     /// The same rectangle with min and max ordered per axis (after a negative scale).
-    UiRect normalized() const { return {glm::min(min, max), glm::max(min, max)}; }
+    UiBox normalized() const { return {glm::min(min, max), glm::max(min, max)}; }
 };

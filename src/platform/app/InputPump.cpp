@@ -1,0 +1,55 @@
+#include "platform/app/InputPump.h"
+
+#include "platform/app/Window.h"
+
+InputPump::InputPump(Window& window) : window_(window) {}
+
+bool InputPump::poll() {
+    // The UI asked for text input during the last frame; typing arrives from this frame on.
+    if (Input::text_input_wanted() != text_input_on_) {
+        text_input_on_ = Input::text_input_wanted();
+        if (text_input_on_)
+            window_.start_text_input();
+        else
+            window_.stop_text_input();
+    }
+    events_.resize(Vec2(float(window_.width()), float(window_.height())));
+    bool open = true;
+    WindowEvent e;
+    while (window_.poll_event(e)) {
+        const Vec2 at(e.x, e.y);
+        const int64_t pointer = e.touch ? e.pointer_id : EventInput::kMouse;
+        switch (e.type) {
+            case WindowEvent::Type::quit:
+                open = false;
+                break;
+            case WindowEvent::Type::resized:
+                events_.resize(Vec2(float(e.width), float(e.height)));
+                break;
+            case WindowEvent::Type::pointer_down:
+                events_.pointer_down(pointer, at, e.button);
+                break;
+            case WindowEvent::Type::pointer_up:
+                events_.pointer_up(pointer, at, e.button);
+                break;
+            case WindowEvent::Type::pointer_move:
+                events_.pointer_move(pointer, at);
+                break;
+            case WindowEvent::Type::key_down:
+                events_.key_down(EventInput::key_by_platform_name(e.key_name), e.repeat);
+                break;
+            case WindowEvent::Type::key_up:
+                events_.key_up(EventInput::key_by_platform_name(e.key_name));
+                break;
+            case WindowEvent::Type::text_input:
+                events_.text(e.text);
+                break;
+            case WindowEvent::Type::focus_lost:
+                events_.focus_lost();
+                break;
+            default:
+                break;
+        }
+    }
+    return open;
+}

@@ -1,0 +1,106 @@
+#include "platform/input/EventInput.h"
+
+#include "platform/input/ScriptedInput.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace {
+std::string lower(std::string s) {
+    for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+}
+}  // namespace
+
+Key EventInput::key_by_platform_name(const std::string& name) {
+    // The platform's names are the script names in another case, plus two for Enter.
+    const std::string n = lower(name);
+    if (n == "return" || n == "keypad enter") return Key::enter;
+    return ScriptedInput::key_by_name(n);
+}
+
+int EventInput::free_touch_id() const {
+    const auto& touches = Input::touches();
+    for (int id = 1;; ++id)
+        if (std::none_of(touches.begin(), touches.end(),
+                         [id](const Touch& t) { return t.id == id; }))
+            return id;
+}
+
+Touch* EventInput::touch_of(int64_t pointer) {
+    auto it = extra_.find(pointer);
+    if (it == extra_.end()) return nullptr;
+    auto& touches = Input::state().touches;
+    auto t = std::find_if(touches.begin(), touches.end(),
+                          [&](const Touch& x) { return x.id == it->second; });
+    return t == touches.end() ? nullptr : &*t;
+}
+
+void EventInput::pointer_down(int64_t pointer, const Vec2& pos, int button) {
+    if (button != 1) return;
+    if (!primary_held_) {
+        primary_ = pointer;
+        primary_held_ = true;
+        Input::set_pointer(pos, true);
+        return;
+    }
+    if (pointer == primary_ || pointer == kMouse || extra_.count(pointer)) return;
+    const int id = free_touch_id();
+    extra_[pointer] = id;
+    Input::state().touches.push_back(Touch{id, pos, Touch::Phase::began});
+}
+
+void EventInput::pointer_up(int64_t pointer, const Vec2& pos, int button) {
+    if (button != 1) return;
+    if (primary_held_ && pointer == primary_) {
+        primary_held_ = false;
+        Input::set_pointer(pos, false);
+        return;
+    }
+    if (Touch* t = touch_of(pointer)) {
+        t->position = pos;
+        t->phase = Touch::Phase::ended;
+    }
+    extra_.erase(pointer);
+}
+
+void EventInput::pointer_move(int64_t pointer, const Vec2& pos) {
+    if (primary_held_ && pointer == primary_) {
+        Input::set_pointer(pos, true);
+    } else if (Touch* t = touch_of(pointer)) {
+        if (t->position != pos && t->phase != Touch::Phase::began) t->phase = Touch::Phase::moved;
+        t->position = pos;
+    } else if (pointer == kMouse && !primary_held_) {
+        Input::set_pointer(pos, false);  // hover: the mouse moves a pointer that nothing holds
+    }
+}
+
+void EventInput::key_down(Key k, bool repeat) {
+    if (k == Key::none || repeat) return;
+    auto& st = Input::state();
+    st.keys_down.push_back(k);
+    if (!Input::get_key(k)) st.keys_held.push_back(k);
+}
+
+void EventInput::key_up(Key k) {
+    auto& held = Input::state().keys_held;
+    held.erase(std::remove(held.begin(), held.end(), k), held.end());
+}
+
+void EventInput::text(const std::string& utf8) {
+    Input::state().text += utf8;
+}
+
+void EventInput::resize(const Vec2& size) {
+    if (size.x > 0.0f && size.y > 0.0f) Input::state().screen = size;
+}
+
+void EventInput::focus_lost() {
+    if (primary_held_) {
+        primary_held_ = false;
+        Input::set_pointer(Input::pointer_position(), false);
+    }
+    for (auto& t : Input::state().touches) t.phase = Touch::Phase::ended;
+    extra_.clear();
+    Input::state().keys_held.clear();
+}

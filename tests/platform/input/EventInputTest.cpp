@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+
+#include "platform/input/EventInput.h"
+
+namespace {
+// What game code can read after a frame.
+struct Seen {
+    Vec2 pointer;
+    bool held, down, up;
+    float mouse_x;
+    std::vector<std::pair<int, Touch::Phase>> touches;
+    bool operator==(const Seen& o) const {
+        return pointer == o.pointer && held == o.held && down == o.down && up == o.up &&
+               mouse_x == o.mouse_x && touches == o.touches;
+    }
+};
+
+Seen seen() {
+    Seen s{Input::pointer_position(), Input::pointer_held(), Input::pointer_down(),
+           Input::pointer_up(),       Input::mouse_x_axis(), {}};
+    for (const Touch& t : Input::touches()) s.touches.emplace_back(t.id, t.phase);
+    std::sort(s.touches.begin(), s.touches.end());
+    return s;
+}
+
+// Runs frames of events through one EventInput and records what each frame showed.
+std::vector<Seen> run(const std::vector<std::function<void(EventInput&)>>& frames) {
+    Input::state() = InputState{};
+    EventInput in;
+    std::vector<Seen> out;
+    for (const auto& f : frames) {
+        Input::begin_frame();
+        f(in);
+        out.push_back(seen());
+    }
+    return out;
+}
+
+using Phase = Touch::Phase;
+}  // namespace
+
+// The same press, drag and lift by the mouse and by a finger read the same to the game.
+TEST(EventInput, MouseAndTouchBehaveTheSame) {
+    for (int64_t pointer : {EventInput::kMouse, int64_t(7)}) {
+        SCOPED_TRACE(pointer == EventInput::kMouse ? "mouse" : "finger");
+        const auto frames = run({
+            [&](EventInput& in) {
+                in.pointer_down(pointer, {100, 200});
+            },
+            [&](EventInput& in) {
+                in.pointer_move(pointer, {130, 210});
+            },
+            [&](EventInput&) {},
+            [&](EventInput& in) {
+                in.pointer_up(pointer, {140, 210});
+            },
+            [&](EventInput&) {},
+        });
+        ASSERT_EQ(frames.size(), 5u);
+        EXPECT_EQ(frames[0], (Seen{{100, 200}, true, true, false, 0, {{0, Phase::began}}}));
+        EXPECT_EQ(frames[1], (Seen{{130, 210}, true, false, false, 30, {{0, Phase::moved}}}));
+        EXPECT_EQ(frames[2], (Seen{{130, 210}, true, false, false, 0, {{0, Phase::stationary}}}));
+        EXPECT_EQ(frames[3], (Seen{{140, 210}, false, false, true, 10, {{0, Phase::ended}}}));
+        EXPECT_EQ(frames[4], (Seen{{140, 210}, false, false, false, 0, {}}));
+    }
+}
+
+TEST(EventInput, ExtraFingersAreExtraTouchesAndLeaveThePrimaryPointerAlone) {
+    const auto frames = run({
+        [](EventInput& in) {
+            in.pointer_down(5, {10, 10});
+        },
+        [](EventInput& in) {
+            in.pointer_down(9, {300, 300});
+            in.pointer_move(9, {310, 300});
+        },
+        [](EventInput& in) {
+            in.pointer_up(5, {10, 10});
+            in.pointer_move(9, {320, 300});
+        },
+        [](EventInput& in) {
+            in.pointer_down(11, {50, 50});
+        },
+        [](EventInput& in) {
+            in.pointer_up(9, {320, 300});
+        },
+    });
+    EXPECT_EQ(frames[1].touches,
+              (std::vector<std::pair<int, Phase>>{{0, Phase::stationary}, {1, Phase::began}}));
+    EXPECT_EQ(frames[1].pointer, Vec2(10, 10));
+    EXPECT_TRUE(frames[2].up);
+    EXPECT_EQ(frames[2].touches,
+              (std::vector<std::pair<int, Phase>>{{0, Phase::ended}, {1, Phase::moved}}));
+    // With the primary lifted, the next finger down becomes the primary pointer.
+    EXPECT_TRUE(frames[3].down);
+    EXPECT_EQ(frames[3].pointer, Vec2(50, 50));
+    EXPECT_EQ(frames[4].touches,
+              (std::vector<std::pair<int, Phase>>{{0, Phase::stationary}, {1, Phase::ended}}));
+    EXPECT_TRUE(frames[4].held);
+}
+
+TEST(EventInput, OnlyTheLeftButtonPressesButHoverStillMovesTheAxis) {
+    const auto frames = run({
+        [](EventInput& in) {
+            in.pointer_down(EventInput::kMouse, {10, 10}, 3);
+        },
+        [](EventInput& in) {
+            in.pointer_move(EventInput::kMouse, {25, 40});
+        },
+        [](EventInput& in) {
+            in.pointer_move(7, {400, 400});
+        },  // a stray finger move
+    });
+    EXPECT_FALSE(frames[0].held);
+    EXPECT_FALSE(frames[0].down);
+    EXPECT_EQ(frames[1].pointer, Vec2(25, 40));
+    EXPECT_FALSE(frames[1].held);
+    EXPECT_EQ(frames[2].pointer, Vec2(25, 40));
+}
+
+TEST(EventInput, KeysTextAndFocusLoss) {
+    Input::state() = InputState{};
+    EventInput in;
+    Input::begin_frame();
+    in.key_down(Key::left);
+    in.key_down(Key::left, true);  // auto-repeat
+    in.text("Añ");
+    EXPECT_TRUE(Input::get_key_down(Key::left));
+    EXPECT_TRUE(Input::get_key(Key::left));
+    EXPECT_EQ(Input::state().keys_down.size(), 1u);
+    EXPECT_EQ(Input::text_typed(), "Añ");
+
+    Input::begin_frame();
+    EXPECT_FALSE(Input::get_key_down(Key::left));
+    EXPECT_TRUE(Input::get_key(Key::left));
+    EXPECT_TRUE(Input::text_typed().empty());
+    in.pointer_down(EventInput::kMouse, {5, 5});
+    in.pointer_down(3, {50, 50});
+
+    Input::begin_frame();
+    in.focus_lost();
+    EXPECT_FALSE(Input::get_key(Key::left));
+    EXPECT_FALSE(Input::pointer_held());
+    EXPECT_TRUE(Input::pointer_up());
+    Input::begin_frame();
+    EXPECT_TRUE(Input::touches().empty());
+}
+
+TEST(EventInput, PlatformKeyNames) {
+    const std::vector<std::pair<const char*, Key>> names = {
+        {"Return", Key::enter},  {"Keypad Enter", Key::enter},
+        {"Escape", Key::escape}, {"Backspace", Key::backspace},
+        {"Space", Key::space},   {"N", Key::n},
+        {"R", Key::r},           {"Left", Key::left},
+        {"Down", Key::down},     {"F1", Key::none},
+        {"", Key::none}};
+    for (const auto& [name, key] : names)
+        EXPECT_EQ(EventInput::key_by_platform_name(name), key) << name;
+}
+
+TEST(EventInput, ResizeSetsTheScreenSizeAndIgnoresEmptySizes) {
+    Input::state() = InputState{};
+    EventInput in;
+    in.resize({720, 1280});
+    in.resize({0, 0});
+    EXPECT_EQ(Input::screen_size(), Vec2(720, 1280));
+}
