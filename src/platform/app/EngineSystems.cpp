@@ -6,6 +6,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiSystem.h"
@@ -21,6 +22,7 @@ void register_engine_types(Registry& r) {
     register_anim_types(r);
     register_audio_types(r);
     register_ui_types(r);
+    register_nav_types(r);
 }
 
 void install_engine_systems(FrameLoop& loop) {
@@ -30,6 +32,7 @@ void install_engine_systems(FrameLoop& loop) {
     loop.add_hook(FramePhase::physics_events, [physics](float) { physics->dispatch_events(); });
     auto ui = std::make_shared<UiSystem>();
     loop.add_hook(FramePhase::ui, [ui](float dt) { ui->update(dt); });
+    loop.add_hook(FramePhase::navigation, [](float dt) { NavSystem::current().update(dt); });
     loop.add_hook(FramePhase::animation, [](float dt) { AnimatorSystem::step(dt); });
     // Sound moves on once the frame's game logic has started or stopped its voices.
     loop.add_hook(FramePhase::end_of_frame, [](float dt) { AudioSystem::current().update(dt); });
