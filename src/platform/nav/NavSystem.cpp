@@ -7,10 +7,10 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
-#include "platform/physics/Rigidbody.h"
 #include "platform/render/Mesh.h"
 
 namespace {
@@ -18,9 +18,16 @@ namespace {
 constexpr float k_moved = 1e-4f;  // a game-set position closer than this to ours is no move
 constexpr int k_max_agents = 64;
 
+// Colliders are recognised by their registered type names, so that navigation reads their
+// public shape fields without linking the physics module's code.
+bool is_type(const Component* c, const char* name) {
+    return c->type_desc() && c->type_desc()->name == name;
+}
+
 bool moved_by_rigidbody(const GameObject* go) {
     for (const Transform* t = go->transform(); t; t = t->parent())
-        if (t->game_object()->get_component<Rigidbody>()) return true;
+        for (const auto& c : t->game_object()->components())
+            if (is_type(c.get(), "Rigidbody") && !c->is_destroyed()) return true;
     return false;
 }
 
@@ -43,14 +50,20 @@ NavGeometry NavSystem::scene_geometry(const World& world) {
     NavGeometry g;
     world.for_each_loaded_object([&](GameObject* go) {
         if (!go->active_in_hierarchy()) return;
-        const std::vector<Collider*> colliders = go->get_components<Collider>();
-        if (colliders.empty() || moved_by_rigidbody(go)) return;
+        bool has_shape = false;
+        for (const auto& c : go->components())
+            has_shape = has_shape || is_type(c.get(), "BoxCollider") || is_type(c.get(), "MeshCollider");
+        if (!has_shape || moved_by_rigidbody(go)) return;
         const Mat4 world_of = go->transform()->local_to_world();
-        for (const Collider* c : colliders) {
-            if (!c->enabled() || c->is_trigger) continue;
-            if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
-                g.add_box(glm::translate(world_of, box->center), glm::abs(box->size) * 0.5f);
-            } else if (const auto* m = dynamic_cast<const MeshCollider*>(c); m && m->mesh) {
+        for (const auto& c : go->components()) {
+            if (c->is_destroyed() || !c->enabled()) continue;
+            if (is_type(c.get(), "BoxCollider")) {
+                const auto* box = static_cast<const BoxCollider*>(c.get());
+                if (!box->is_trigger)
+                    g.add_box(glm::translate(world_of, box->center), glm::abs(box->size) * 0.5f);
+            } else if (is_type(c.get(), "MeshCollider")) {
+                const auto* m = static_cast<const MeshCollider*>(c.get());
+                if (m->is_trigger || !m->mesh) continue;
                 const std::vector<int> indices(m->mesh->indices.begin(), m->mesh->indices.end());
                 if (indices.size() % 3 == 0) g.add_triangles(m->mesh->positions, indices, world_of);
             }
@@ -72,30 +85,49 @@ bool NavSystem::scene_matches() const {
     return baked_ && world_ == &w && scene_ == w.active_scene();
 }
 
-bool NavSystem::ensure_mesh() {
-    if (scene_matches()) return crowd_ != nullptr;
+void NavSystem::begin_scene() {
     reset();
-    if (!World::has_current() || agents_.empty()) return false;
     const World& w = World::current();
     world_ = &w;
     scene_ = w.active_scene();
     baked_ = true;
+}
 
+void NavSystem::install(const NavMesh& mesh) {
+    float radius = 0.1f;
+    for (const NavMeshAgent* a : agents_) radius = std::max(radius, a->radius);
+    mesh_ = mesh;
+    crowd_ = std::make_unique<NavCrowd>(mesh_, k_max_agents, radius);
+    for (NavMeshAgent* a : agents_)
+        if (a->is_active_and_enabled()) place(*a);
+}
+
+void NavSystem::set_mesh(const NavMesh& mesh) {
+    if (!World::has_current()) return;
+    begin_scene();
+    if (!mesh.empty()) install(mesh);
+}
+
+bool NavSystem::ensure_mesh() {
+    if (scene_matches()) return crowd_ != nullptr;
+    if (!World::has_current() || agents_.empty()) {
+        reset();
+        return false;
+    }
+    begin_scene();
     float radius = 0, height = 0;
     for (const NavMeshAgent* a : agents_) {
         radius = std::max(radius, a->radius);
         height = std::max(height, a->height);
     }
+    const World& w = World::current();
     Result<NavMesh> baked = NavMesh::bake(scene_geometry(w), settings_for(radius, height));
     if (!baked.ok()) {
         Log::errorf("navigation: scene '{}' gets no mesh: {}", w.active_scene_name(),
                     baked.error());
         return false;
     }
-    mesh_ = baked.value();
-    crowd_ = std::make_unique<NavCrowd>(mesh_, k_max_agents, std::max(radius, 0.1f));
-    for (NavMeshAgent* a : agents_)
-        if (a->is_active_and_enabled()) place(*a);
+    install(baked.value());
     return true;
 }
 

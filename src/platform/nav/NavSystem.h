@@ -27,6 +27,9 @@ public:
     void update(float dt);
     /// Bakes the current scene's mesh if it has none yet; false when there is none.
     bool ensure_mesh();
+    /// Uses `mesh` for the current scene instead of a bake (a mesh made ahead of time); the
+    /// scene's active agents are put on it.
+    void set_mesh(const NavMesh& mesh);
     /// The mesh of the current scene (empty before the bake or when it failed).
     const NavMesh& mesh() const { return mesh_; }
     /// The crowd on that mesh, or null.
@@ -53,6 +56,9 @@ public:
 
 private:
     bool scene_matches() const;
+    /// Starts over for the current scene: forgets the old mesh and crowd.
+    void begin_scene();
+    void install(const NavMesh& mesh);
     void place(NavMeshAgent& a);
     NavAgentParams params_of(const NavMeshAgent& a) const;
 

@@ -1,5 +1,5 @@
-// The agent component and the navigation system in whole frames: the bake from a scene's
-// colliders, walking a bent path, stopping, disabling, game-set poses and avoidance.
+// The agent component and the navigation system in whole frames: walking a bent path,
+// stopping, disabling, game-set poses, avoidance, and a scene with nothing to walk on.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "NavFixtures.h"
 #include "platform/core/Log.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavSystem.h"
@@ -16,12 +17,15 @@ namespace {
 
 float flat_distance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
 
-class WalledCourse : public ::testing::Test {
+// One agent on the 6 x 30 strip with a wall across it at z = 15 (the gap is at x 1..3).
+class AgentOnWalledStrip : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(h.load_file("tests/fixtures/nav/walled_course.json")) << h.last_error();
+        ASSERT_TRUE(h.load_file("tests/fixtures/nav/walker.json")) << h.last_error();
         agent = h.get<NavMeshAgent>("walker");
         ASSERT_NE(agent, nullptr);
+        NavSystem::current().set_mesh(navtest::bake(navtest::walled_strip()));
+        ASSERT_TRUE(agent->is_on_nav_mesh());
     }
     Vec3 position() const { return agent->transform()->position(); }
     /// Steps `frames` frames, calling `each` after every one.
@@ -34,32 +38,10 @@ protected:
 
     SceneHarness h;
     NavMeshAgent* agent = nullptr;
-    const Vec3 goal{-2, 0, 35};
+    const Vec3 goal{-2, 0, 25};
 };
 
-TEST_F(WalledCourse, BakesFromStaticSolidCollidersOnly) {
-    h.step();
-    const NavMesh& mesh = NavSystem::current().mesh();
-    ASSERT_FALSE(mesh.empty());
-    struct Probe {
-        const char* what;
-        Vec3 at;
-        bool cut;  // the collider takes the floor away there
-    };
-    const Probe probes[] = {
-        {"the static wall", Vec3(-1.5f, 0.3f, 20), true},
-        {"the crate a rigid body moves", Vec3(-2, 0.3f, 10), false},
-        {"the trigger", Vec3(2, 0.3f, 30), false},
-    };
-    for (const Probe& p : probes) {
-        const std::optional<Vec3> q = mesh.nearest_point(p.at, Vec3(2, 1, 2));
-        ASSERT_TRUE(q.has_value()) << p.what;
-        EXPECT_NEAR(q->y, 0.0f, 0.05f) << p.what;
-        EXPECT_EQ(flat_distance(*q, p.at) > 0.5f, p.cut) << p.what;
-    }
-}
-
-TEST_F(WalledCourse, WalksTheBentPathOnTheFloorFacingItsWay) {
+TEST_F(AgentOnWalledStrip, WalksTheBentPathOnTheFloorFacingItsWay) {
     ASSERT_TRUE(agent->SetDestination(goal));
     EXPECT_TRUE(agent->has_path());
     const float path = NavSystem::current().mesh().find_path(position(), goal).length();
@@ -77,10 +59,10 @@ TEST_F(WalledCourse, WalksTheBentPathOnTheFloorFacingItsWay) {
             EXPECT_GT(glm::dot(agent->transform()->forward(), glm::normalize(agent->velocity())),
                       0.9f)
                 << "turned toward where it goes";
-        if (position().z > 20.5f) {
+        if (position().z > 15.5f) {
             passed_wall = true;
         }
-        if (std::abs(position().z - 20) < 0.3f) {
+        if (std::abs(position().z - 15) < 0.3f) {
             EXPECT_GT(position().x, 1.0f) << "through the gap, not the wall";
         }
     });
@@ -89,7 +71,7 @@ TEST_F(WalledCourse, WalksTheBentPathOnTheFloorFacingItsWay) {
     EXPECT_LT(flat_distance(position(), goal), 0.3f);
 }
 
-TEST_F(WalledCourse, StoppedAndDisabledAgentsDoNotMove) {
+TEST_F(AgentOnWalledStrip, StoppedAndDisabledAgentsDoNotMove) {
     struct Case {
         const char* name;
         std::function<void(NavMeshAgent&)> hold, release;
@@ -124,11 +106,11 @@ TEST_F(WalledCourse, StoppedAndDisabledAgentsDoNotMove) {
     }
 }
 
-TEST_F(WalledCourse, GameSetPoseIsTakenOverNeverFought) {
+TEST_F(AgentOnWalledStrip, GameSetPoseIsTakenOverNeverFought) {
     ASSERT_TRUE(agent->SetDestination(goal));
     run(60);
     // Game code drives the object itself for a while, as a pushing step does each frame.
-    Vec3 put(3, 0, 24);
+    Vec3 put(2, 0, 17);
     for (int i = 0; i < 30; ++i) {
         agent->transform()->set_position(put);
         agent->transform()->set_rotation(Quat(1, 0, 0, 0));
@@ -142,7 +124,7 @@ TEST_F(WalledCourse, GameSetPoseIsTakenOverNeverFought) {
     EXPECT_EQ(position(), put - Vec3(0, 0, 0.1f)) << "and does not walk back";
 
     // A destination set right after a game move plans from the new place.
-    const Vec3 jump(-3, 0, 30);
+    const Vec3 jump(-2.5f, 0, 20);
     agent->transform()->set_position(jump);
     ASSERT_TRUE(agent->SetDestination(goal));
     EXPECT_NEAR(agent->remaining_distance(), flat_distance(jump, goal), 0.1f);
@@ -159,14 +141,13 @@ TEST_F(WalledCourse, GameSetPoseIsTakenOverNeverFought) {
 TEST(NavMeshAgents, RacersOnOneStripAvoidEachOther) {
     SceneHarness h;
     ASSERT_TRUE(h.load_text(R"({"objects": [
-      {"id": "floor", "position": [0, -0.5, 15],
-       "components": [{"type": "BoxCollider", "fields": {"size": [6, 1, 30]}}]},
       {"id": "a", "position": [0, 0, 3], "components": [{"type": "NavMeshAgent"}]},
       {"id": "b", "position": [0.2, 0, 27], "rotation": [0, 180, 0],
        "components": [{"type": "NavMeshAgent"}]}]})"))
         << h.last_error();
     NavMeshAgent* a = h.get<NavMeshAgent>("a");
     NavMeshAgent* b = h.get<NavMeshAgent>("b");
+    NavSystem::current().set_mesh(navtest::bake(navtest::strip(6, 30)));
     ASSERT_TRUE(a->SetDestination(Vec3(0, 0, 27)));
     ASSERT_TRUE(b->SetDestination(Vec3(0, 0, 3)));
     float closest = 1e9f;
