@@ -7,7 +7,6 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
-#include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
@@ -17,19 +16,6 @@ namespace {
 
 constexpr float k_moved = 1e-4f;  // a game-set position closer than this to ours is no move
 constexpr int k_max_agents = 64;
-
-// Colliders are recognised by their registered type names, so that navigation reads their
-// public shape fields without linking the physics module's code.
-bool is_type(const Component* c, const char* name) {
-    return c->type_desc() && c->type_desc()->name == name;
-}
-
-bool moved_by_rigidbody(const GameObject* go) {
-    for (const Transform* t = go->transform(); t; t = t->parent())
-        for (const auto& c : t->game_object()->components())
-            if (is_type(c.get(), "Rigidbody") && !c->is_destroyed()) return true;
-    return false;
-}
 
 float yaw_of(const Quat& q) {
     const Vec3 f = q * Vec3(0, 0, 1);
@@ -50,20 +36,12 @@ NavGeometry NavSystem::scene_geometry(const World& world) {
     NavGeometry g;
     world.for_each_loaded_object([&](GameObject* go) {
         if (!go->active_in_hierarchy()) return;
-        bool has_shape = false;
-        for (const auto& c : go->components())
-            has_shape = has_shape || is_type(c.get(), "BoxCollider") || is_type(c.get(), "MeshCollider");
-        if (!has_shape || moved_by_rigidbody(go)) return;
-        const Mat4 world_of = go->transform()->local_to_world();
-        for (const auto& c : go->components()) {
-            if (c->is_destroyed() || !c->enabled()) continue;
-            if (is_type(c.get(), "BoxCollider")) {
-                const auto* box = static_cast<const BoxCollider*>(c.get());
-                if (!box->is_trigger)
-                    g.add_box(glm::translate(world_of, box->center), glm::abs(box->size) * 0.5f);
-            } else if (is_type(c.get(), "MeshCollider")) {
-                const auto* m = static_cast<const MeshCollider*>(c.get());
-                if (m->is_trigger || !m->mesh) continue;
+        for (const Collider* c : go->get_components<Collider>()) {
+            if (!c->enabled() || c->is_trigger || c->attached_rigidbody()) continue;
+            const Mat4 world_of = go->transform()->local_to_world();
+            if (const auto* box = dynamic_cast<const BoxCollider*>(c)) {
+                g.add_box(glm::translate(world_of, box->center), glm::abs(box->size) * 0.5f);
+            } else if (const auto* m = dynamic_cast<const MeshCollider*>(c); m && m->mesh) {
                 const std::vector<int> indices(m->mesh->indices.begin(), m->mesh->indices.end());
                 if (indices.size() % 3 == 0) g.add_triangles(m->mesh->positions, indices, world_of);
             }
