@@ -4,29 +4,20 @@
 #include <optional>
 #include <vector>
 
-#include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/render/CameraView.h"
 #include "platform/render/Font.h"
 #include "platform/render/TextureCache.h"
 #include "platform/render/UiBatch.h"
-#include "platform/ui/Canvas.h"
-#include "platform/ui/Image.h"
-#include "platform/ui/Text.h"
+#include "platform/ui/UiDrawItem.h"
 #include "platform/ui/UiSystem.h"
 
 namespace {
 
 const Vec4 kMissingSprite{1.0f, 0.0f, 1.0f, 1.0f};  // magenta, as for missing materials
 
-BatchRect to_batch(const UiRect& r) {
+BatchRect to_batch(const UiBox& r) {
     return {r.min.x, r.min.y, r.max.x - r.min.x, r.max.y - r.min.y};
-}
-
-ImageFillMethod fill_method_of(FillMethod m) {
-    if (m == FillMethod::vertical) return ImageFillMethod::vertical;
-    if (m == FillMethod::radial360) return ImageFillMethod::radial_360;
-    return ImageFillMethod::horizontal;
 }
 
 BatchAlign align_of(float placement) {
@@ -47,13 +38,12 @@ struct WindowUiPass::Impl {
 
     // World canvases are drawn as the screen rectangle their corners project to: bars and
     // labels over racers face the camera. Null when the rectangle is behind the camera.
-    std::optional<UiRect> project(const UiRect& units, const Canvas& canvas, const CameraView& cam,
-                                  const Vec2& screen) const {
-        const Mat4 m = canvas.transform()->local_to_world();
-        UiRect out{Vec2(1e30f), Vec2(-1e30f)};
+    static std::optional<UiBox> project(const UiBox& units, const Mat4& to_world,
+                                        const CameraView& cam, const Vec2& screen) {
+        UiBox out{Vec2(1e30f), Vec2(-1e30f)};
         for (const Vec2& c : {units.min, Vec2(units.max.x, units.min.y), units.max,
                               Vec2(units.min.x, units.max.y)}) {
-            const Vec3 s = cam.world_to_screen(Vec3(m * Vec4(c, 0.0f, 1.0f)), screen);
+            const Vec3 s = cam.world_to_screen(Vec3(to_world * Vec4(c, 0.0f, 1.0f)), screen);
             if (s.z <= cam.near_plane) return std::nullopt;
             out.min = glm::min(out.min, Vec2(s));
             out.max = glm::max(out.max, Vec2(s));
@@ -61,62 +51,78 @@ struct WindowUiPass::Impl {
         return out;
     }
 
-    void draw_image(const UiDrawItem& item, const BatchRect& r) {
-        const Image& img = *item.image;
-        Vec4 color = item.color;
-        TextureId texture = textures.white();
-        if (img.sprite) {
-            if (img.sprite->missing())
-                color = kMissingSprite * Vec4(1, 1, 1, item.color.a);
-            else
-                texture = textures.load(img.sprite->file(), {true, false, true});
+    // Turns a world-canvas item into a screen one; false when it cannot be seen.
+    static bool to_screen(UiDrawItem& it, const CameraView& cam, const Vec2& screen) {
+        auto r = project(it.rect, it.to_world, cam, screen);
+        if (!r) return false;
+        const float k = r->size().y / std::max(it.rect.size().y, 1e-6f);  // pixels per unit
+        if (it.clipped) {
+            auto c = project(it.clip, it.to_world, cam, screen);
+            if (!c) return false;
+            it.clip = *c;
         }
-        BatchRect rect = r;
-        if (img.preserve_aspect && img.sprite && !img.sprite->missing()) {
-            const Vec2 size = textures.size(texture);
-            if (size.x > 0 && size.y > 0) {
-                const float k = std::min(r.width / size.x, r.height / size.y);
-                rect = {r.x + (r.width - size.x * k) * 0.5f, r.y + (r.height - size.y * k) * 0.5f,
-                        size.x * k, size.y * k};
-            }
-        }
-        const float radius = img.corner_radius * item.units_to_pixels;
-        if (img.fill_method == FillMethod::none) {
-            if (img.rounded)
-                batch.rounded_rect(rect, radius, color);
-            else
-                batch.image(rect, texture, color);
-            return;
-        }
-        ImageFill fill;
-        fill.method = fill_method_of(img.fill_method);
-        fill.origin = img.fill_origin;
-        fill.amount = img.fill_amount();
-        fill.clockwise = img.fill_clockwise;
-        if (img.rounded && fill.method != ImageFillMethod::radial_360) {
-            // A rounded bar: the filled part keeps its own rounded ends.
-            UiRect part = img.linear_fill(
-                UiRect{{rect.x, rect.y}, {rect.x + rect.width, rect.y + rect.height}}, nullptr);
-            if (!part.empty()) batch.rounded_rect(to_batch(part), radius, color);
-            return;
-        }
-        batch.image_filled(rect, texture, color, fill);
+        it.rect = *r;
+        it.corner_radius *= k;
+        it.border_scale *= k;
+        it.font_size *= k;
+        it.outline_width *= k;
+        it.world = false;
+        return true;
     }
 
-    void draw_text(const UiDrawItem& item, const BatchRect& r) {
+    TextureId texture_of(const UiDrawItem& it) {
+        if (it.sprite.empty() || it.sprite_missing) return textures.white();
+        return textures.load(it.sprite, {true, false, true});
+    }
+
+    void draw_item(const UiDrawItem& it) {
+        const BatchRect r = to_batch(it.rect.normalized());
+        // A picture that could not be read shows magenta (its error line was written on load).
+        const Vec4 color =
+            it.sprite_missing ? kMissingSprite * Vec4(1, 1, 1, it.color.a) : it.color;
+        switch (it.kind) {
+            case UiDrawItem::Kind::solid:
+                batch.rect(r, color);
+                break;
+            case UiDrawItem::Kind::rounded:
+                batch.rounded_rect(r, it.corner_radius, color);
+                break;
+            case UiDrawItem::Kind::sprite:
+                batch.image(r, texture_of(it), color, to_batch(it.uv));
+                break;
+            case UiDrawItem::Kind::nine_slice:
+                if (it.sprite_missing)
+                    batch.rect(r, color);
+                else
+                    batch.nine_slice(r, texture_of(it), it.border, it.border_scale, color);
+                break;
+            case UiDrawItem::Kind::radial: {
+                ImageFill fill;
+                fill.method = ImageFillMethod::radial_360;
+                fill.origin = it.fill_origin;
+                fill.amount = it.fill_amount;
+                fill.clockwise = it.fill_clockwise;
+                batch.image_filled(r, texture_of(it), color, fill, to_batch(it.uv));
+                break;
+            }
+            case UiDrawItem::Kind::text:
+                draw_text(it, r);
+                break;
+        }
+    }
+
+    void draw_text(const UiDrawItem& it, const BatchRect& r) {
         if (!font) return;
-        const Text& t = *item.text;
         TextStyle style;
-        // font_size is the line height in canvas units; the font takes the em size in pixels.
-        style.size = t.font_size * item.units_to_pixels / std::max(font->line_height(1.0f), 1e-3f);
-        style.color = item.color;
-        style.outline_color = t.outline_color;
-        style.outline_width = t.outline_width * item.units_to_pixels;
-        style.horizontal = align_of(t.align_x());
-        style.vertical = align_of(t.align_y());
-        style.wrap = t.wrap;
-        batch.text(t.text, r, style);
-        if (item.caret) draw_caret(t.text, r, style);
+        style.size = it.font_size;
+        style.color = it.color;
+        style.outline_color = it.outline_color;
+        style.outline_width = it.outline_width;
+        style.horizontal = align_of(it.align_x);
+        style.vertical = align_of(it.align_y);
+        style.wrap = it.wrap;
+        batch.text(it.text, r, style);
+        if (it.caret) draw_caret(it.text, r, style);
     }
 
     void draw_caret(const std::string& text, const BatchRect& r, const TextStyle& style) {
@@ -158,26 +164,10 @@ void WindowUiPass::draw(int width, int height, const CameraView& camera) {
     UiSystem::build_draw_list(screen, p.items);
     if (p.items.empty()) return;
     p.batch.begin(width, height);
-    for (const UiDrawItem& item : p.items) {
-        UiDrawItem it = item;
-        if (item.canvas && item.canvas->mode == CanvasMode::world) {
-            auto r = p.project(item.rect, *item.canvas, camera, screen);
-            if (!r) continue;
-            const float units = std::max(item.rect.size().y, 1e-6f);
-            it.units_to_pixels = item.units_to_pixels * r->size().y / units;
-            it.rect = *r;
-            if (item.clipped) {
-                auto c = p.project(item.clip, *item.canvas, camera, screen);
-                if (!c) continue;
-                it.clip = *c;
-            }
-        }
-        if (it.clipped) p.batch.push_clip(to_batch(it.clip));
-        const BatchRect r = to_batch(it.rect.normalized());
-        if (it.kind == UiDrawItem::Kind::image && it.image)
-            p.draw_image(it, r);
-        else if (it.kind == UiDrawItem::Kind::text && it.text)
-            p.draw_text(it, r);
+    for (UiDrawItem& it : p.items) {
+        if (it.world && !Impl::to_screen(it, camera, screen)) continue;
+        if (it.clipped) p.batch.push_clip(to_batch(it.clip.normalized()));
+        p.draw_item(it);
         if (it.clipped) p.batch.pop_clip();
     }
     p.batch.end();
