@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "flow/LoadingControl.h"
 #include "flow/PanelPop.h"
+#include "flow/SoundManager.h"
 #include "flow/SplashControl.h"
 #include "flow/UiManager2.h"
 #include "flow/UnlockPlayerControl.h"
@@ -26,6 +27,7 @@ void register_flow_types(Registry& r) {
     r.add<SplashControl>("SplashControl");
     r.add<LoadingControl>("LoadingControl");
     r.add<PanelPop>("PanelPop");
+    r.add<SoundManager>("SoundManager");
 }
 
 void register_game_types(Registry& r) {

@@ -8,6 +8,9 @@
 #include <cctype>
 #include <cstring>
 
+#include "platform/core/Assets.h"
+#include "platform/core/Log.h"
+
 namespace {
 
 std::string lower_extension(const std::string& path) {
@@ -29,6 +32,32 @@ AudioClip::AudioClip(std::vector<float> samples, int channels, int sample_rate, 
     assert((channels == 1 || channels == 2) && "an audio clip has one or two channels");
     frames_ = int(samples_.size() / size_t(channels_));
     samples_.resize(size_t(frames_) * size_t(channels_));
+}
+
+Status FieldTraits<std::shared_ptr<AudioClip>>::read(const nlohmann::json& j,
+                                                     std::shared_ptr<AudioClip>& v,
+                                                     LoadContext& c) {
+    v = nullptr;
+    if (is_null_json(j)) return Ok{};
+    std::string path;
+    if (!FieldTraits<std::string>::read(j, path, c)) return Error{"expected an audio clip path"};
+    auto clip = Assets::load<AudioClip>(path);
+    if (clip) {
+        v = clip.value();
+        return Ok{};
+    }
+    // Every source naming the broken file shares one silent stand-in and one line.
+    static std::vector<std::shared_ptr<AudioClip>> silent;
+    for (const auto& s : silent) {
+        if (s->name() == path) {
+            v = s;
+            return Ok{};
+        }
+    }
+    Log::errorf("Audio: {}; \"{}\" plays silence", clip.error(), path);
+    v = AudioClip::from_samples({}, 1, 44100, path);
+    silent.push_back(v);
+    return Ok{};
 }
 
 std::shared_ptr<AudioClip> AudioClip::from_samples(std::vector<float> samples, int channels,

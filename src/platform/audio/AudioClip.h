@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/core/FieldTraits.h"
 #include "platform/core/Result.h"
 
 class AudioClip {
@@ -47,4 +48,12 @@ private:
     int sample_rate_ = 44100;
     int frames_ = 0;
     std::string name_;
+};
+
+/// A clip field naming a missing or broken file gets a silent clip and one error line naming the
+/// file, so the scene still loads and everything else in it sounds.
+template <>
+struct FieldTraits<std::shared_ptr<AudioClip>> {
+    static Status read(const nlohmann::json& j, std::shared_ptr<AudioClip>& v, LoadContext& c);
+    static void remap(std::shared_ptr<AudioClip>&, const RemapTable&) {}
 };

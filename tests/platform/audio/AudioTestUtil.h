@@ -130,6 +130,36 @@ inline double tone_frequency(const std::vector<float>& s, int rate) {
     return double(crossings - 1) * rate / (last - first);
 }
 
+struct PitchMatch {
+    double pitch = 0;
+    double correlation = 0;
+};
+
+/// The playback rate in lo..hi (steps of 0.0005) at which a mono `clip` best matches 0.2 s of
+/// the left channel of stereo output from frame `onset` on: the clip is resampled at each
+/// candidate rate and correlated with what came out.
+template <typename Clip>
+PitchMatch heard_pitch(const std::vector<float>& rendered, int mix_rate, size_t onset,
+                       const Clip& clip, double lo, double hi) {
+    std::vector<float> out = channel_of(rendered, 2, 0, onset, onset + size_t(0.2 * mix_rate));
+    PitchMatch best;
+    for (double p = lo; p <= hi + 1e-9; p += 0.0005) {
+        double xy = 0, xx = 0, yy = 0;
+        for (size_t i = 0; i < out.size(); ++i) {
+            double pos = double(i) * p * clip.sample_rate() / mix_rate;
+            int k = int(pos);
+            double f = pos - k;
+            double y = clip.sample(k, 0) * (1 - f) + clip.sample(k + 1, 0) * f;
+            xy += out[i] * y;
+            xx += double(out[i]) * out[i];
+            yy += y * y;
+        }
+        double c = xy / std::sqrt(xx * yy + 1e-12);
+        if (c > best.correlation) best = {p, c};
+    }
+    return best;
+}
+
 /// Index of the largest value.
 inline int peak_bin(const std::vector<float>& v) {
     return int(std::max_element(v.begin(), v.end()) - v.begin());
