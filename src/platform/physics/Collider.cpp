@@ -63,6 +63,7 @@ bool CapsuleCollider::shape(ShapeDesc& out) const {
 
 void MeshCollider::describe(TypeInfo<MeshCollider>& t) {
     describe_common(t);
+    t.field("mesh", &MeshCollider::mesh);
 }
 
 bool MeshCollider::shape(ShapeDesc& out) const {

@@ -71,7 +71,7 @@ public:
 /// Triangles of a mesh asset (static or kinematic only).
 class MeshCollider : public Collider {
 public:
-    std::shared_ptr<Mesh> mesh;  // the triangles; set by code until mesh assets load by path
+    std::shared_ptr<Mesh> mesh;  // scene-set: a mesh asset path
     static void describe(TypeInfo<MeshCollider>& t);
     bool shape(ShapeDesc& out) const override;
 };

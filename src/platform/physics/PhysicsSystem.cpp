@@ -429,9 +429,10 @@ void PhysicsSystem::deliver(const Contact& ev, const Ref<Collider>& self,
 }
 
 uint32_t PhysicsSystem::move_controller(CharacterController& cc, const Vec3& delta) {
+    // The capsule sweeps against the world as game code has left it, bodies made this frame too.
+    sync();
     Entry* e = entry(cc.body_id());
     if (!e) return collided_none;
-    sync_entry(*e);
     if (!e->motor || e->failed) return collided_none;
     CharacterMotor& motor = *e->motor;
     const Vec3 before = motor.position();

@@ -16,6 +16,7 @@ public:
     std::vector<ControllerColliderHit> hits;
 
     int fixed_steps = 0;
+    std::vector<std::string>* shared_log = nullptr;  // "Me>kind:Other", in call order
 
     static void describe(TypeInfo<ContactProbe>&) {}
 
@@ -47,6 +48,7 @@ public:
 private:
     void note(const char* kind, Collider* c) {
         events.push_back(std::string(kind) + ":" + (c ? c->game_object()->name() : "null"));
+        if (shared_log) shared_log->push_back(game_object()->name() + ">" + events.back());
     }
     void hear(const char* kind, const Collision& c) {
         collisions.push_back(c);
