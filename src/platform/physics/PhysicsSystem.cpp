@@ -26,6 +26,7 @@ struct PhysicsSystem::Entry {
     BodyKind kind = BodyKind::static_body;
     Ref<Rigidbody> rb;
     bool primary = false;  // the simulated body of `rb`
+    BodyId ignoring = no_body;  // the simulated body this one rides with and never touches
     float mass = 1.0f;
     bool gravity = true;
     std::unique_ptr<CharacterMotor> motor;
@@ -304,6 +305,8 @@ void PhysicsSystem::build(Entry& e) {
         return;
     }
     e.kind = world_.kind(e.id);
+    e.ignoring = no_body;
+    ride_with_body(e);
 }
 
 void PhysicsSystem::sync_entry(Entry& e) {
@@ -344,6 +347,18 @@ void PhysicsSystem::sync_entry(Entry& e) {
             world_.set_layer(e.id, layer);
     }
     apply_kind(e);
+    ride_with_body(e);
+}
+
+void PhysicsSystem::ride_with_body(Entry& e) {
+    BodyId partner = no_body;
+    if (Rigidbody* rb = e.rb.get(); rb && !e.primary && !e.controller)
+        if (Collider* sim = simulated_collider(*rb)) partner = sim->body_id();
+    if (partner != e.ignoring && e.ignoring != no_body)
+        world_.set_pair_ignored(e.id, e.ignoring, false);
+    e.ignoring = partner;
+    // Repeated each sync: a rebuilt partner body has lost the setting.
+    if (partner != no_body) world_.set_pair_ignored(e.id, partner, true);
 }
 
 void PhysicsSystem::sync() {

@@ -76,6 +76,7 @@ private:
     void refresh_attachment(Entry& e);
     BodyKind kind_for(const Entry& e) const;
     void apply_kind(Entry& e);
+    void ride_with_body(Entry& e);
     void write_back();
     void dispatch_hits(CharacterController& cc, const std::vector<ControllerHit>& hits);
     void deliver(const Contact& ev, const Ref<Collider>& self, const Ref<Collider>& other,

@@ -34,6 +34,7 @@ struct Body {
     std::unique_ptr<btRigidBody> rigid;  // solid bodies
     std::unique_ptr<btGhostObject> ghost;  // triggers
     bool enabled = true;
+    std::vector<BodyId> ignored;  // bodies this one never touches
 
     btCollisionObject* object() const {
         return rigid ? static_cast<btCollisionObject*>(rigid.get()) : ghost.get();
@@ -321,6 +322,8 @@ bool PhysicsWorld::add_body(BodyId id, const BodyDesc& desc) {
 void PhysicsWorld::remove_body(BodyId id) {
     auto it = impl_->bodies.find(id);
     if (it == impl_->bodies.end()) return;
+    // Partners keep a pointer to this body's object in their ignore lists: drop it first.
+    for (BodyId other : std::vector<BodyId>(it->second->ignored)) set_pair_ignored(id, other, false);
     impl_->detach(*it->second);
     impl_->bodies.erase(it);
 }
@@ -465,6 +468,26 @@ void PhysicsWorld::set_enabled(BodyId id, bool on) {
         impl_->detach(*b);
         b->enabled = false;
     }
+}
+
+void PhysicsWorld::set_pair_ignored(BodyId a, BodyId b, bool ignored) {
+    Body* ba = impl_->find(a);
+    Body* bb = impl_->find(b);
+    if (!ba || !bb || ba == bb) return;
+    auto& la = ba->ignored;
+    const bool present = std::find(la.begin(), la.end(), b) != la.end();
+    if (present == ignored) return;
+    if (ignored) {
+        la.push_back(b);
+        bb->ignored.push_back(a);
+    } else {
+        la.erase(std::remove(la.begin(), la.end(), b), la.end());
+        bb->ignored.erase(std::remove(bb->ignored.begin(), bb->ignored.end(), a), bb->ignored.end());
+    }
+    ba->object()->setIgnoreCollisionCheck(bb->object(), ignored);
+    bb->object()->setIgnoreCollisionCheck(ba->object(), ignored);
+    // A pair already in the broadphase keeps its manifold: re-insert so it is filtered anew.
+    impl_->reattach(*ba);
 }
 
 bool PhysicsWorld::is_enabled(BodyId id) const {

@@ -57,6 +57,9 @@ public:
     /// A disabled body has no contacts and is invisible to queries; its pairs report exit.
     void set_enabled(BodyId id, bool on);
     bool is_enabled(BodyId id) const;
+    /// Whether two bodies never touch each other (parts of one rigid body). Idempotent; the
+    /// setting goes with either body's removal.
+    void set_pair_ignored(BodyId a, BodyId b, bool ignored);
 
     /// Moves a body to another layer (0..31).
     void set_layer(BodyId id, int layer);

@@ -128,13 +128,19 @@ TEST(PhysicsCompound, ChildCollidersRideWithTheirRigidBodyAndReportToIt) {
       {"id": "cart", "name": "Cart", "position": [0, 3, 0],
        "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}, {"type": "ContactProbe"}],
        "children": [{"id": "flag", "name": "Flag", "position": [0, 0, 2],
-                     "components": [{"type": "SphereCollider", "fields": {"radius": 0.3}}]}]},
+                     "components": [{"type": "SphereCollider", "fields": {"radius": 0.3}}]},
+                    {"id": "bumper", "name": "Bumper", "position": [0.6, 0, 0],
+                     "components": [{"type": "SphereCollider", "fields": {"radius": 0.4}}]}]},
       {"id": "zone", "name": "Zone", "position": [0, 0.5, 2],
        "components": [{"type": "SphereCollider", "fields": {"radius": 0.2, "is_trigger": true}}]}
     ]})"))
         << h.last_error();
     h.step_seconds(1.5);
-    EXPECT_NEAR(h.object("cart")->transform()->position().y, 0.5f, 0.03f);
+    // The bumper overlaps the cart's own box, yet never shoves it.
+    const Vec3 p = h.object("cart")->transform()->position();
+    EXPECT_NEAR(p.y, 0.5f, 0.03f);
+    EXPECT_NEAR(p.x, 0.0f, 1e-3f);
+    EXPECT_NEAR(glm::angle(h.object("cart")->transform()->rotation()), 0.0f, 1e-3f);
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast(Vec3(0, 5, 2), Vec3(0, -1, 0), hit, 10.0f));
     EXPECT_EQ(hit.collider, h.get<SphereCollider>("flag"));
