@@ -9,6 +9,7 @@
 #include "platform/nav/NavSystem.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderTypes.h"
+#include "platform/tween/TweenSystem.h"
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 
@@ -32,6 +33,7 @@ void install_engine_systems(FrameLoop& loop) {
     loop.add_hook(FramePhase::physics_events, [physics](float) { physics->dispatch_events(); });
     auto ui = std::make_shared<UiSystem>();
     loop.add_hook(FramePhase::ui, [ui](float dt) { ui->update(dt); });
+    loop.add_hook(FramePhase::tweens, [](float dt) { TweenSystem::step(dt); });
     loop.add_hook(FramePhase::navigation, [](float dt) { NavSystem::current().update(dt); });
     loop.add_hook(FramePhase::animation, [](float dt) { AnimatorSystem::step(dt); });
     // Sound moves on once the frame's game logic has started or stopped its voices.
