@@ -104,7 +104,7 @@ def racer_card(oid, y, color, name_id=None, active=False):
 
 def race_ui():
     coin_corner = panel("coin_corner", SHADE, (1, 1), (170, 64), (-100, -50), radius=32, children=[
-        obj("coin_corner_icon", "Coin", (0, 0.5), (44, 44), (34, 0), comps=[image(GOLD, radius=22)]),
+        obj("coin_corner_icon", "Coin", (0, 0.5), (44, 44), (34, 0), comps=[image(WHITE, sprite="sprites/coin.png", raycast=False)]),
         label("coincorner", "0", (0.5, 0.5), (110, 56), (22, 0), 36)])
 
     marks = []
@@ -167,22 +167,21 @@ def race_ui():
         {"type": "Joystick", "fields": {"ring": {"ref": "joystick_ring"},
                                         "knob": {"ref": "joystick_knob"}, "dead_zone": 0.05}}],
         children=[obj("joystick_ring", "Ring", (0.5, 0.3), (220, 220), (0, 0),
-                      comps=[image([1, 1, 1, 0.35], radius=110, raycast=False)], children=[
+                      comps=[image([1, 1, 1, 0.6], sprite="sprites/joystick_ring.png", raycast=False)], children=[
                           obj("joystick_knob", "Knob", (0.5, 0.5), (96, 96), (0, 0),
-                              comps=[image([1, 1, 1, 0.85], radius=48, raycast=False)])])],
+                              comps=[image([1, 1, 1, 0.9], sprite="sprites/circle.png", raycast=False)])])],
         active=False)
 
     coins = []
     for i in range(5):
         coins.append(obj("coin_%d" % i, "Coin%d" % i, (0.5, 0.5), (64, 64), (-140 + 70 * i, 40),
-                         comps=[image(GOLD, radius=32), pop(0.0, 0.3)], active=False, children=[
-                             label("coin_%d_mark" % i, "4", (0.5, 0.5), (64, 64), (0, 0), 30,
-                                   [0.6, 0.4, 0.0, 1], 0.0)]))
+                         comps=[image(WHITE, sprite="sprites/coin.png", raycast=False),
+                                pop(0.0, 0.3)], active=False))
     win_card = panel("win_card", CARD, (0.5, 0.5), (460, 560), (0, 20), radius=40,
                      comps=[pop(0.6, 0.28)], children=[
         label("win_title", "YOU WIN!", (0.5, 1), (420, 100), (0, -80), 72, GOLD, 4.0),
         panel("win_balance", SHADE, (0.5, 1), (220, 64), (0, -190), radius=32, children=[
-            obj("win_balance_icon", "Coin", (0, 0.5), (44, 44), (36, 0), comps=[image(GOLD, radius=22)]),
+            obj("win_balance_icon", "Coin", (0, 0.5), (44, 44), (36, 0), comps=[image(WHITE, sprite="sprites/coin.png", raycast=False)]),
             label("win_coin_text", "0", (0.5, 0.5), (150, 56), (20, 0), 36)]),
         *coins,
         button("btn_x3coin", "+40 VIDEO", ORANGE, (0.5, 0), (300, 84), (0, 190),

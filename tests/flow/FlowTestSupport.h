@@ -12,7 +12,7 @@
 inline bool press_on(SceneHarness& h, const std::string& id) {
     GameObject* go = h.object(id);
     if (!go) return false;
-    const UiRect r = UiSystem::screen_rect(go);
+    const UiBox r = UiSystem::screen_rect(go);
     if (r.empty()) return false;
     const Vec2 c = r.center();
     h.pointer(c.x, c.y, true);
