@@ -1,15 +1,44 @@
 #include "autoplay/Autoplay.h"
 
+#include "autoplay/MenuBot.h"
+#include "platform/core/Random.h"
 #include "platform/input/Input.h"
 
+#if __has_include("autoplay/HeroBot.h")
+#include "autoplay/HeroBot.h"
+#define KV_HAS_HERO_BOT 1
+#endif
+
 namespace {
-// Until the race exists the bot only holds the stick forward.
+// The whole app's bot: the menu bot works the screens; between screens the hero bot races.
 class AutoplayBot : public InputSource {
 public:
+    // The bot is made once, before the first scene, so this one draw follows the run's seed
+    // and shifts the game's own draws the same way in every run.
+    AutoplayBot() : menu_(uint64_t(Random::range(0, 1 << 30))) {}
+
     void poll(int64_t, double) override {
+        if (menu_.poll()) {
+            release_stick();
+            return;
+        }
+#ifdef KV_HAS_HERO_BOT
+        if (!hero_.poll()) release_stick();
+#else
         Input::state().has_stick = true;
         Input::state().stick = Vec2(0.0f, 1.0f);
+#endif
     }
+
+private:
+    static void release_stick() {
+        Input::state().has_stick = false;
+        Input::state().stick = Vec2(0.0f);
+    }
+    MenuBot menu_;
+#ifdef KV_HAS_HERO_BOT
+    HeroBot hero_;
+#endif
 };
 }  // namespace
 

@@ -1,0 +1,92 @@
+#include "autoplay/MenuBot.h"
+
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/InputField.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+const char* const kNames[] = {"Ada", "Bo", "Cleo", "Dex", "Eli", "Fay", "Gus", "Hana"};
+constexpr int kBeatFrames = 45;  // a person takes about 0.75 s to react to a new screen
+constexpr int kHoldFrames = 3;  // a tap lasts a few frames
+
+uint64_t next(uint64_t& s) {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return s >> 33;
+}
+
+// A shown element the pointer can press: active, with an area on screen.
+GameObject* shown(const char* name) {
+    GameObject* go = GameObject::find(name);
+    if (!go) return nullptr;
+    if (auto* b = go->get_component<Button>(); b && !b->interactable) return nullptr;
+    return UiSystem::screen_rect(go).empty() ? nullptr : go;
+}
+}  // namespace
+
+MenuBot::MenuBot(uint64_t seed) : rng_(seed ^ 0x9e3779b97f4a7c15ULL) {
+    // One seed in four leaves the name empty, as a player in a hurry does.
+    if (next(rng_) % 4 != 0) name_ = kNames[next(rng_) % std::size(kNames)];
+}
+
+GameObject* MenuBot::next_target() {
+    if (GameObject* play = shown("btn_play")) {
+        GameObject* field = shown("NameField");
+        if (field && field != screen_) typed_ = false;  // a new start screen
+        if (!name_.empty() && field && !typed_) return field;
+        return play;
+    }
+    if (GameObject* b = shown("btn_next")) return b;
+    if (GameObject* b = shown("btn_retry")) return b;
+    return nullptr;
+}
+
+void MenuBot::begin(GameObject* target, Step after_press) {
+    target_ = target->name();
+    after_press_ = after_press;
+    step_ = Step::wait;
+    frames_ = kBeatFrames + int(next(rng_) % 20);
+}
+
+bool MenuBot::poll() {
+    switch (step_) {
+        case Step::look: {
+            GameObject* t = next_target();
+            if (!t) return false;
+            const bool field = t->get_component<InputField>() != nullptr;
+            if (field) screen_ = t;
+            begin(t, field ? Step::type : Step::look);
+            return true;
+        }
+        case Step::wait: {
+            if (--frames_ > 0) return true;
+            GameObject* t = GameObject::find(target_);
+            if (!t || UiSystem::screen_rect(t).empty()) {
+                step_ = Step::look;  // the screen changed meanwhile
+                return false;
+            }
+            at_ = UiSystem::screen_rect(t).center();
+            Input::set_pointer(at_, true);
+            step_ = Step::press_down;
+            frames_ = kHoldFrames;
+            return true;
+        }
+        case Step::press_down:
+            Input::set_pointer(at_, true);
+            if (--frames_ <= 0) step_ = Step::press_up;
+            return true;
+        case Step::press_up:
+            Input::set_pointer(at_, false);
+            step_ = after_press_;
+            frames_ = 10;
+            return true;
+        case Step::type:
+            if (--frames_ > 0) return true;
+            Input::state().text += name_;
+            typed_ = true;
+            step_ = Step::look;
+            return true;
+    }
+    return false;
+}
