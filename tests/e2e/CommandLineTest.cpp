@@ -13,20 +13,21 @@ TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
     }
 }
 
+// The eleven first-run defaults, and the splash's count of app starts.
 TEST(CommandLine, FirstRunCreatesTheStoreWithElevenKeysAndASecondRunKeepsThem) {
     const std::string d = fresh_dir("first-run");
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data --frames 10"), 0);
     {
         auto s = KeyValueStore::open(d + "/data/progress.db");
         ASSERT_TRUE(s) << s.error();
-        EXPECT_EQ(s.value()->keys().size(), 11u);
+        EXPECT_EQ(s.value()->keys().size(), 12u);
         s.value()->set_int("coin", 55);
         s.value()->set_int("level_general", 4);
     }
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data --frames 10"), 0);
     auto s = KeyValueStore::open(d + "/data/progress.db");
     ASSERT_TRUE(s) << s.error();
-    EXPECT_EQ(s.value()->keys().size(), 11u);
+    EXPECT_EQ(s.value()->keys().size(), 12u);
     EXPECT_EQ(s.value()->get_int("coin", 0), 55);
     EXPECT_EQ(s.value()->get_int("level_general", 0), 4);
 }
