@@ -22,7 +22,7 @@ enum class TextAnchor {
 class Text : public Component {
 public:
     std::string text;  // scene-set
-    float font_size = 32.0f;  // scene-set: line height in canvas units
+    float font_size = 32.0f;  // scene-set: em size in canvas units
     Vec4 color{1.0f};  // scene-set
     TextAnchor alignment = TextAnchor::middle_center;  // scene-set
     float outline_width = 0.0f;  // scene-set: in canvas units, 0 for none
