@@ -1,9 +1,37 @@
-// Baking a course-sized navigation mesh: a 12 m x 250 m strip with side walls, stage walls and
-// a dozen obstacle boxes. The race scene bakes one when it loads; the budget is 100 ms.
+// Baking navigation meshes: the race scene itself (what the game bakes when it loads; the
+// budget is 100 ms), and a course-sized stand-in: a 12 m x 250 m strip with side walls, stage
+// walls and a dozen obstacle boxes. Also a path along the course and a frame of four racers.
 #include <benchmark/benchmark.h>
 
+#include "platform/core/GameObject.h"
+#include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMesh.h"
+#include "platform/nav/NavSystem.h"
+#include "race/RegisterGameTypes.h"
+#include "support/SceneHarness.h"
+
+static void BM_BakeRaceScene(benchmark::State& state) {
+    SceneHarness h(register_game_types);
+    if (!h.load_scene("GamePlay")) {
+        state.SkipWithError(h.last_error().c_str());
+        return;
+    }
+    const NavGeometry g = NavSystem::scene_geometry(h.world());
+    int polys = 0;
+    for (auto _ : state) {
+        Result<NavMesh> mesh = NavSystem::bake_scene(h.world());
+        if (!mesh.ok()) {
+            state.SkipWithError(mesh.error().c_str());
+            return;
+        }
+        polys = mesh->polygon_count();
+        benchmark::DoNotOptimize(polys);
+    }
+    state.counters["triangles"] = g.triangle_count();
+    state.counters["polygons"] = polys;
+}
+BENCHMARK(BM_BakeRaceScene)->Unit(benchmark::kMillisecond);
 
 static NavGeometry course() {
     NavGeometry g;
@@ -47,5 +75,25 @@ static void BM_PathAlongCourse(benchmark::State& state) {
     for (auto _ : state) benchmark::DoNotOptimize(mesh->find_path(Vec3(0, 0, 2), Vec3(0, 0, 248)));
 }
 BENCHMARK(BM_PathAlongCourse)->Unit(benchmark::kMicrosecond);
+
+// Four racers walking down the course, avoiding each other: one crowd update per iteration.
+static void BM_CrowdFrameFourRacers(benchmark::State& state) {
+    Result<NavMesh> mesh = NavMesh::bake(course());
+    if (!mesh.ok()) {
+        state.SkipWithError(mesh.error().c_str());
+        return;
+    }
+    NavCrowd crowd(*mesh);
+    std::vector<int> ids;
+    for (int i = 0; i < 4; ++i) {
+        ids.push_back(crowd.add_agent(Vec3(-3.0f + 2.0f * i, 0, 2), {}));
+        crowd.set_destination(ids.back(), Vec3(3.0f - 2.0f * i, 0, 248));
+    }
+    for (auto _ : state) {
+        crowd.update(1.0f / 60.0f);
+        benchmark::DoNotOptimize(crowd.remaining_distance(ids[0]));
+    }
+}
+BENCHMARK(BM_CrowdFrameFourRacers)->Unit(benchmark::kMicrosecond);
 
 BENCHMARK_MAIN();

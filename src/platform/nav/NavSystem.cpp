@@ -50,6 +50,18 @@ NavGeometry NavSystem::scene_geometry(const World& world) {
     return g;
 }
 
+Result<NavMesh> NavSystem::bake_scene(const World& world) {
+    float radius = 0, height = 0;
+    world.for_each_loaded_object([&](GameObject* go) {
+        if (!go->active_in_hierarchy()) return;
+        for (const NavMeshAgent* a : go->get_components<NavMeshAgent>()) {
+            radius = std::max(radius, a->radius);
+            height = std::max(height, a->height);
+        }
+    });
+    return NavMesh::bake(scene_geometry(world), settings_for(radius, height));
+}
+
 NavBakeSettings NavSystem::settings_for(float agent_radius, float agent_height) {
     NavBakeSettings s;
     s.agent_radius = glm::clamp(agent_radius, 0.0f, 2.0f);
@@ -93,13 +105,8 @@ bool NavSystem::ensure_mesh() {
         return false;
     }
     begin_scene();
-    float radius = 0, height = 0;
-    for (const NavMeshAgent* a : agents_) {
-        radius = std::max(radius, a->radius);
-        height = std::max(height, a->height);
-    }
     const World& w = World::current();
-    Result<NavMesh> baked = NavMesh::bake(scene_geometry(w), settings_for(radius, height));
+    Result<NavMesh> baked = bake_scene(w);
     if (!baked.ok()) {
         Log::errorf("navigation: scene '{}' gets no mesh: {}", w.active_scene_name(),
                     baked.error());

@@ -40,6 +40,9 @@ public:
     /// The walkable geometry of the loaded scene: every active, enabled, solid box and mesh
     /// collider that no Rigidbody moves.
     static NavGeometry scene_geometry(const World& world);
+    /// Bakes the loaded scene's geometry for its widest and tallest agents (what a scene with
+    /// agents gets on its first need).
+    static Result<NavMesh> bake_scene(const World& world);
     /// Bake settings for agents no wider and taller than the given ones.
     static NavBakeSettings settings_for(float agent_radius, float agent_height);
 
