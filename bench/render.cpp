@@ -1,0 +1,216 @@
+// Render benchmark: 600 frames of a race-sized scene drawn offscreen at 540 x 960 (SDL's
+// offscreen driver, so it runs with no display server), each frame a whole game step plus the
+// 3D and UI passes and the present. Reports frames per second and the p50 / p95 / p99 frame
+// time. On software GL the rasteriser runs on the CPU too; run it as
+//   LP_NUM_THREADS=2 build/release/bench/bench_render [SceneName] [frames]
+// With no scene name it draws a generated course: ground pieces for six stages, rows of
+// dumbbells, four puppet racers with their pushers, and a screen canvas with a bar and text.
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <nlohmann/json.hpp>
+#include <string>
+#include <vector>
+
+#include "platform/app/Window.h"
+#include "platform/app/WindowFrame.h"
+#include "platform/core/Assets.h"
+#include "platform/input/Input.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/render/RenderSystem.h"
+#include "platform/render/Screenshot.h"
+#include "race/RegisterGameTypes.h"
+#include "support/SceneHarness.h"
+
+using nlohmann::json;
+
+namespace {
+
+json object(const std::string& id, Vec3 pos, json components, Vec3 scale = Vec3(1.0f)) {
+    return {{"id", id},
+            {"name", id},
+            {"position", {pos.x, pos.y, pos.z}},
+            {"scale", {scale.x, scale.y, scale.z}},
+            {"components", std::move(components)}};
+}
+
+json renderer(const std::string& mesh, const std::string& material) {
+    return json::array({{{"type", "MeshRenderer"},
+                         {"fields",
+                          {{"mesh", "meshes/" + mesh + ".json"},
+                           {"materials", {"materials/" + material + ".json"}}}}}});
+}
+
+std::string generated_course() {
+    json objects = json::array();
+    objects.push_back({{"id", "camera"},
+                       {"tag", "MainCamera"},
+                       {"position", {0, 9, -12}},
+                       {"rotation", {32, 0, 0}},
+                       {"components", {{{"type", "Camera"}}}}});
+    objects.push_back(
+        {{"id", "sun"}, {"rotation", {50, 30, 0}}, {"components", {{{"type", "Light"}}}}});
+    const char* surfaces[] = {"ground", "water", "ice", "grass", "sand", "bars"};
+    const char* racers[] = {"racer_red", "racer_blue", "racer_yellow", "racer_green"};
+    for (int stage = 0; stage < 6; ++stage)
+        for (int row = 0; row < 10; ++row)
+            for (int lane = 0; lane < 4; ++lane) {
+                const Vec3 p(float(lane) * 4.0f - 6.0f, -0.2f, float(stage * 40 + row * 4));
+                objects.push_back(object("g" + std::to_string(stage) + "_" + std::to_string(row) +
+                                             "_" + std::to_string(lane),
+                                         p, renderer("ground_tile", surfaces[stage])));
+            }
+    int n = 0;
+    for (int stage = 0; stage < 6; ++stage)
+        for (int lane = 0; lane < 4; ++lane)
+            for (int k = 0; k < 8; ++k) {
+                const Vec3 p(float(lane) * 4.0f - 6.0f + (k % 2 ? 0.8f : -0.8f), 0.3f,
+                             float(stage * 40 + 4 + k * 3));
+                objects.push_back(
+                    object("d" + std::to_string(n++), p, renderer("dumbbell", racers[lane])));
+            }
+    for (int lane = 0; lane < 4; ++lane) {
+        const float x = float(lane) * 4.0f - 6.0f;
+        json racer = object("racer" + std::to_string(lane), Vec3(x, 0, 0), json::array());
+        racer["children"] = json::array(
+            {object("torso" + std::to_string(lane), Vec3(0, 1.1f, 0),
+                    {{{"type", "SkinnedMeshRenderer"},
+                      {"fields",
+                       {{"mesh", "meshes/torso.json"},
+                        {"materials", {"materials/" + std::string(racers[lane]) + ".json"}},
+                        {"blend_weights", {100.0f - 25.0f * float(lane)}}}}}}),
+             object("head" + std::to_string(lane), Vec3(0, 2.1f, 0), renderer("sphere", "white"),
+                    Vec3(0.6f)),
+             object("arm_l" + std::to_string(lane), Vec3(-0.6f, 1.2f, 0),
+                    renderer("capsule", racers[lane]), Vec3(0.25f, 0.35f, 0.25f)),
+             object("arm_r" + std::to_string(lane), Vec3(0.6f, 1.2f, 0),
+                    renderer("capsule", racers[lane]), Vec3(0.25f, 0.35f, 0.25f)),
+             object("leg_l" + std::to_string(lane), Vec3(-0.25f, 0.35f, 0),
+                    renderer("capsule", racers[lane]), Vec3(0.28f, 0.35f, 0.28f)),
+             object("leg_r" + std::to_string(lane), Vec3(0.25f, 0.35f, 0),
+                    renderer("capsule", racers[lane]), Vec3(0.28f, 0.35f, 0.28f))});
+        objects.push_back(racer);
+        objects.push_back(object("pusher" + std::to_string(lane), Vec3(x, 0.75f, 6.0f),
+                                 renderer("box", racers[lane]), Vec3(2.5f, 1.5f, 1.5f)));
+    }
+    json bar = {{"id", "bar"},
+                {"components",
+                 {{{"type", "RectLayout"},
+                   {"fields",
+                    {{"anchor_min", {0.5, 1}},
+                     {"anchor_max", {0.5, 1}},
+                     {"pivot", {0.5, 1}},
+                     {"size_delta", {420, 36}}}}},
+                  {{"type", "Image"},
+                   {"fields",
+                    {{"color", {0.1, 0.8, 0.2, 1}},
+                     {"fill_method", 1},
+                     {"fill_amount", 0.6},
+                     {"rounded", true},
+                     {"corner_radius", 18}}}}}},
+                {"position", {0, -40, 0}}};
+    json label = {{"id", "label"},
+                  {"components",
+                   {{{"type", "RectLayout"},
+                     {"fields",
+                      {{"anchor_min", {0, 1}},
+                       {"anchor_max", {1, 1}},
+                       {"pivot", {0.5, 1}},
+                       {"size_delta", {0, 80}}}}},
+                    {{"type", "Text"},
+                     {"fields", {{"text", "LEVEL 1"}, {"font_size", 56}, {"outline_width", 4}}}}}},
+                  {"position", {0, -90, 0}}};
+    objects.push_back(
+        {{"id", "canvas"}, {"components", {{{"type", "Canvas"}}}}, {"children", {bar, label}}});
+    return json{{"objects", objects}}.dump();
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+double thread_cpu_ms() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    const std::string scene = argc > 1 ? argv[1] : "";
+    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 600;
+
+    WindowConfig cfg;
+    cfg.hidden = true;
+    cfg.vsync = false;
+    auto win = Window::open(cfg);
+    if (!win) {
+        std::fprintf(stderr, "bench_render: cannot open the window: %s\n", win.error().c_str());
+        return 1;
+    }
+    Window& w = *win.value();
+    SceneHarness h(register_game_types);
+    const bool loaded = scene.empty() ? h.load_text(generated_course()) : h.load_scene(scene);
+    if (!loaded) {
+        std::fprintf(stderr, "bench_render: %s\n", h.last_error().c_str());
+        return 1;
+    }
+    WindowFrame frame;
+    if (Status s = frame.init(Assets::root()); !s) {
+        std::fprintf(stderr, "bench_render: %s\n", s.error().c_str());
+        return 1;
+    }
+    Input::state().screen = Vec2(float(w.width()), float(w.height()));
+
+    // BENCH_RENDER_PNG=file saves the frame halfway through, to look at what was measured.
+    const char* shot = std::getenv("BENCH_RENDER_PNG");
+    using clock = std::chrono::steady_clock;
+    std::vector<double> total_ms, main_cpu_ms, game_ms;
+    const auto start = clock::now();
+    for (int i = 0; i < frames; ++i) {
+        const auto t0 = clock::now();
+        const double c0 = thread_cpu_ms();
+        h.step(1);
+        // The generated course has no game logic: fly the camera down the track instead.
+        if (scene.empty())
+            if (Camera* cam = Camera::main())
+                cam->transform()->set_position(Vec3(0, 9, -12 + 0.4f * float(i % 600)));
+        const auto t1 = clock::now();
+        frame.render(w.width(), w.height());
+        if (i == frames / 2 && shot) (void)Screenshot::save_png(shot, w.width(), w.height());
+        w.swap();
+        const auto t2 = clock::now();
+        total_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
+        game_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        main_cpu_ms.push_back(thread_cpu_ms() - c0);
+    }
+    const double seconds = std::chrono::duration<double>(clock::now() - start).count();
+    const RenderStats& st = frame.scene().stats();
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("render benchmark: %s, %d frames at %dx%d, %s, LP_NUM_THREADS=%s\n",
+                scene.empty() ? "generated course" : scene.c_str(), frames, w.width(), w.height(),
+                w.gl_description().c_str(), threads ? threads : "(unset)");
+    std::printf(
+        "  items %zu, drawn %u instances in %u draw calls, culled %u, shadow casters %u, "
+        "%llu triangles\n",
+        frame.scene().frame().items.size(), st.instances, st.draw_calls, st.culled,
+        st.shadow_casters, static_cast<unsigned long long>(st.triangles));
+    std::printf("  %.1f frames per second\n", double(frames) / seconds);
+    std::printf("  frame time ms:          p50 %.2f  p95 %.2f  p99 %.2f\n",
+                percentile(total_ms, 0.5), percentile(total_ms, 0.95), percentile(total_ms, 0.99));
+    std::printf("  main-thread CPU ms:     p50 %.2f  p95 %.2f  p99 %.2f\n",
+                percentile(main_cpu_ms, 0.5), percentile(main_cpu_ms, 0.95),
+                percentile(main_cpu_ms, 0.99));
+    std::printf("  game step ms:           p50 %.2f  p95 %.2f\n", percentile(game_ms, 0.5),
+                percentile(game_ms, 0.95));
+    return 0;
+}
