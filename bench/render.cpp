@@ -183,7 +183,7 @@ int main(int argc, char** argv) {
         // The generated course has no game logic: fly the camera down the track instead.
         if (scene.empty())
             if (Camera* cam = Camera::main())
-                cam->transform()->set_position(Vec3(0, 9, -12 + 0.4f * float(i % 600)));
+                cam->transform()->set_position(Vec3(0, 9, -12 + 200.0f * float(i) / float(frames)));
         const auto t1 = clock::now();
         frame.render(w.width(), w.height());
         if (i == frames / 2 && shot) (void)Screenshot::save_png(shot, w.width(), w.height());

@@ -105,14 +105,8 @@ TEST_F(OffscreenRender, RedBoxOnGroundUnderSkyWithShadow) {
         << "shadow " << brightness(shadowed) << " lit " << brightness(open);
 }
 
-namespace {
-void register_with_ui(Registry& r) {
-    register_ui_types(r);
-}
-}  // namespace
-
 TEST_F(OffscreenRender, UiDrawsPanelsFilledBarsTextAndWorldCanvasesOverTheScene) {
-    SceneHarness h(register_with_ui);
+    SceneHarness h;
     ASSERT_TRUE(h.load_file(kFixtures + "ui_overlay.json")) << h.last_error();
     h.step(1);
     ImageData img = draw();
@@ -149,4 +143,42 @@ TEST_F(OffscreenRender, UiDrawsPanelsFilledBarsTextAndWorldCanvasesOverTheScene)
     // Below it the red box is still drawn underneath the UI.
     const Vec3 box = Camera::main()->world_to_screen_point(Vec3(0, 0.5f, 0));
     EXPECT_TRUE(reddish(at(img, int(box.x), int(box.y))));
+}
+
+TEST_F(OffscreenRender, RepeatedMeshesDrawInstancedAndOutOfViewOnesAreCulled) {
+    // A camera looking along +z over a 10 x 10 grid of boxes, plus ten boxes behind it.
+    std::string objects =
+        R"({"id": "camera", "tag": "MainCamera", "position": [0, 6, -12], "rotation": [20, 0, 0],
+            "components": [{"type": "Camera"}]},
+           {"id": "sun", "rotation": [50, 30, 0], "components": [{"type": "Light"}]})";
+    auto box = [](const std::string& id, float x, float z, const char* material) {
+        return std::string(R"(,{"id": ")") + id + R"(", "position": [)" + std::to_string(x) +
+               ", 0.5, " + std::to_string(z) +
+               R"(], "components": [{"type": "MeshRenderer", "fields": {"mesh": "meshes/box.json",
+               "materials": ["materials/)" +
+               material + R"(.json"]}}]})";
+    };
+    for (int i = 0; i < 100; ++i)
+        objects += box("b" + std::to_string(i), float(i % 10) * 0.8f - 3.6f,
+                       10.0f + float(i / 10) * 2, i % 2 ? "racer_red" : "racer_blue");
+    for (int i = 0; i < 10; ++i)
+        objects += box("behind" + std::to_string(i), 0, -40.0f - i, "gray");
+    SceneHarness h;
+    ASSERT_TRUE(h.load_text("{\"objects\": [" + objects + "]}")) << h.last_error();
+    h.step(1);
+    draw();
+    const RenderStats& st = frame->scene().stats();
+    EXPECT_EQ(frame->scene().frame().items.size(), 110u);
+    EXPECT_EQ(st.culled, 10u);
+    EXPECT_EQ(st.instances, 100u);
+    // Two materials of one mesh: two opaque batches, one shadow batch, and the sky.
+    EXPECT_LE(st.draw_calls, 5u);
+    EXPECT_GE(st.shadow_casters, 100u);
+
+    // A disabled renderer and an inactive object leave the frame at once.
+    h.get<MeshRenderer>("b0")->set_enabled(false);
+    h.object("b1")->set_active(false);
+    draw();
+    EXPECT_EQ(frame->scene().frame().items.size(), 108u);
+    EXPECT_EQ(frame->scene().stats().instances, 98u);
 }
