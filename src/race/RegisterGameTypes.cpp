@@ -12,11 +12,21 @@
 #include "race/BoxPush.h"
 #include "race/CameraController.h"
 #include "race/CameraRotateCanvas.h"
+#include "race/ControlGame.h"
+#include "race/Dumble_position.h"
+#include "race/Dumble_type.h"
+#include "race/RaceStarter.h"
+#include "race/SubLevelDetails.h"
 
 void register_race_types(Registry& r) {
     r.add<BoxPush>("BoxPush");
     r.add<CameraController>("CameraController");
     r.add<CameraRotateCanvas>("CameraRotateCanvas");
+    r.add<ControlGame>("ControlGame");
+    r.add<SubLevelDetails>("SubLevelDetails");
+    r.add<Dumble_position>("Dumble_position");
+    r.add<Dumble_type>("Dumble_type");
+    r.add<RaceStarter>("RaceStarter");
 }
 
 void register_flow_types(Registry& r) {

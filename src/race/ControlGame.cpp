@@ -1,0 +1,160 @@
+#include "race/ControlGame.h"
+
+#include <nlohmann/json.hpp>
+
+#include "flow/GameManager.h"
+#include "flow/StoreKeys.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/Log.h"
+#include "platform/core/Random.h"
+#include "platform/core/Trace.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Prefs.h"
+
+// The hero and the opponents join the build from their own areas; until a class is there, the
+// race start skips the racers of that kind.
+#if __has_include("race/PlayerController.h")
+#include "race/PlayerController.h"
+#define KV_HAS_PLAYER_CONTROLLER 1
+#endif
+#if __has_include("opponents/AiPlayer.h")
+#include "opponents/AiPlayer.h"
+#define KV_HAS_AI_PLAYER 1
+#endif
+
+namespace {
+// The stages the level table writes; later stages keep the scene's kind.
+constexpr int kTableStages = 3;
+// Between placing the dumbbells and the opponents planning their tours.
+constexpr double kPlanDelay = 0.1;
+
+// The levels whose stage kinds are fixed; every other race level draws its kinds.
+struct LevelKinds {
+    int level;
+    std::array<int, 3> kinds;
+};
+using C = ConstaneGame;
+constexpr LevelKinds kLevelTable[] = {
+    {0, {C::IS_PUSH, C::IS_PUSH, C::IS_PUSH}},
+    {1, {C::IS_PUSH, C::IS_SWIM, C::IS_PUSH}},
+    {3, {C::IS_PUSH, C::IS_SWIM, C::IS_SKATES}},
+    {4, {C::IS_PUSH, C::IS_SWIM, C::IS_PUSH_BALL}},
+    {6, {C::IS_LEO_DU, C::IS_PUSH, C::IS_PUSH_BALL}},
+    {7, {C::IS_SWIM, C::IS_PUSH, C::IS_STILTS}},
+    {9, {C::IS_SWIM, C::IS_FLY, C::IS_PUSH_BALL}},
+    {10, {C::IS_PUSH, C::IS_PUSH_BALL, C::IS_BO}},
+    {12, {C::IS_RUSH, C::IS_SWIM, C::IS_PUSH}},
+    {13, {C::IS_SKATES, C::IS_ROOF, C::IS_STILTS}},
+};
+}  // namespace
+
+void ControlGame::describe(TypeInfo<ControlGame>& t) {
+    t.field("sublvl", &ControlGame::sublvl);
+#ifdef KV_HAS_AI_PLAYER
+    t.field("ai_player_list", &ControlGame::ai_player_list);
+#endif
+    t.method("instantiate_all_dumbels", &ControlGame::instantiate_all_dumbels);
+}
+
+void ControlGame::awake() {
+    instance = this;
+}
+
+std::optional<std::array<int, 3>> ControlGame::table_kinds(int level) {
+    for (const LevelKinds& row : kLevelTable)
+        if (row.level == level) return row.kinds;
+    return std::nullopt;
+}
+
+std::array<int, 3> ControlGame::random_kinds() {
+    std::vector<int> candidates = {ConstaneGame::IS_PUSH,   ConstaneGame::IS_SWIM,
+                                   ConstaneGame::IS_SKATES, ConstaneGame::IS_PUSH_BALL,
+                                   ConstaneGame::IS_LEO_DU, ConstaneGame::IS_STILTS};
+    std::array<int, 3> kinds{};
+    for (int stage = 0; stage < kTableStages; ++stage) {
+        const int pick = Random::range(0, int(candidates.size()));
+        kinds[stage] = candidates[pick];
+        candidates.erase(candidates.begin() + pick);
+    }
+    return kinds;
+}
+
+void ControlGame::start() {
+    // The banner is asked for here once the ads controller is part of the game.
+    switch_off_baked();
+    const int level = GameManager::instance ? GameManager::instance->getlevel()
+                                            : Prefs::get_int(StoreKeys::LEVEL_GENERAL, 0);
+    write_stage_kinds(level);
+    for (const Ref<SubLevelDetails>& stage : sublvl) {
+        if (!stage) continue;
+        stage->shuffle_list_pusher();
+        stage->random_push_color();
+        stage->chose_type_sub_level();
+    }
+}
+
+void ControlGame::switch_off_baked() {
+    for (GameObject* go : GameObject::find_all_with_tag(Names::TAG_BAKED)) {
+        if (auto* r = go->get_component<MeshRenderer>())
+            r->set_enabled(false);
+        else
+            Log::errorf("ControlGame: object '{}' is tagged \"{}\" but has no mesh renderer",
+                        go->name(), Names::TAG_BAKED);
+    }
+}
+
+void ControlGame::write_stage_kinds(int level) {
+    if (int(sublvl.size()) < kTableStages)
+        Log::errorf("ControlGame on '{}': sublvl has {} stages, the level table needs {}",
+                    game_object()->name(), sublvl.size(), kTableStages);
+    for (size_t i = 0; i < sublvl.size(); ++i)
+        if (!sublvl[i])
+            Log::errorf("ControlGame on '{}': sublvl[{}] is not set", game_object()->name(), i);
+
+    const auto table = table_kinds(level);
+    const std::array<int, 3> kinds = table ? *table : random_kinds();
+    for (int i = 0; i < kTableStages && i < int(sublvl.size()); ++i)
+        if (sublvl[i]) sublvl[i]->indexGround = kinds[i];
+
+    nlohmann::json laid_out = nlohmann::json::array();
+    for (const Ref<SubLevelDetails>& stage : sublvl)
+        laid_out.push_back(stage ? stage->indexGround : -1);
+    Trace::event("stage_kinds", {{"level", level}, {"random", !table}, {"kinds", laid_out}});
+}
+
+void ControlGame::instantiate_dumbels_by_sublevel(int actual_sublvl, dumbel_color clr) {
+    if (actual_sublvl < 0 || actual_sublvl >= int(sublvl.size()) || !sublvl[actual_sublvl]) {
+        Log::errorf("ControlGame on '{}': no stage {} to place {} dumbbells in",
+                    game_object()->name(), actual_sublvl, dumbel_color_name(clr));
+        return;
+    }
+    sublvl[actual_sublvl]->instantiate_dumbels(clr);
+}
+
+void ControlGame::instantiate_all_dumbels() {
+    start_routine(instantiate_all_dumbels_anim());
+}
+
+Routine ControlGame::instantiate_all_dumbels_anim() {
+#ifdef KV_HAS_PLAYER_CONTROLLER
+    player_script = GameObject::find_object_of_type<PlayerController>();
+    if (player_script)
+        instantiate_dumbels_by_sublevel(player_script->actual_sub_level, player_script->dumbel_clr);
+    else
+        Log::errorf(
+            "ControlGame on '{}': no PlayerController in the scene; the hero gets no "
+            "dumbbells",
+            game_object()->name());
+#endif
+#ifdef KV_HAS_AI_PLAYER
+    for (const Ref<AiPlayer>& ai : ai_player_list)
+        if (ai) instantiate_dumbels_by_sublevel(ai->actual_sub_level, ai->dumbel_clr);
+#endif
+    co_await wait_seconds(kPlanDelay);
+#ifdef KV_HAS_AI_PLAYER
+    for (const Ref<AiPlayer>& ai : ai_player_list)
+        if (ai) ai->fill_selected_positions();
+    for (const Ref<AiPlayer>& ai : ai_player_list)
+        if (ai) ai->first_destination();
+#endif
+}

@@ -1,0 +1,46 @@
+#pragma once
+// ControlGame: the level controller of a race scene. Before the first frame it writes the
+// stages' ground kinds from the stored level and lays out every stage; when the race begins it
+// places each racer's dumbbells in its current stage and sets the opponents off.
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/TypeRegistry.h"
+#include "race/ConstaneGame.h"
+#include "race/SubLevelDetails.h"
+
+class AiPlayer;
+class PlayerController;
+
+class ControlGame : public Behaviour {
+public:
+    static inline Ref<ControlGame> instance;
+
+    std::vector<Ref<SubLevelDetails>> sublvl;  // scene-set: the stages in course order
+    std::vector<Ref<AiPlayer>> ai_player_list;  // scene-set: opponents, in placing order
+    Ref<PlayerController> player_script;  // the hero, found when the race begins
+
+    static void describe(TypeInfo<ControlGame>& t);
+
+    void awake() override;
+    /// Level start: banner, "baked" meshes off, stage kinds from the level, stage layout.
+    void start() override;
+
+    /// Places the stage's nbr_dumbel dumbbells of a colour in stage `actual_sublvl`.
+    void instantiate_dumbels_by_sublevel(int actual_sublvl, dumbel_color clr);
+    /// Begins the race: places every racer's dumbbells, then sets the opponents off.
+    void instantiate_all_dumbels();
+
+    /// The fixed kinds of stages 0, 1 and 2 for a level of the table, or nothing when the
+    /// level's stages are drawn at random.
+    static std::optional<std::array<int, 3>> table_kinds(int level);
+    /// Three distinct kinds drawn from IS_PUSH..IS_STILTS, for stages 0, 1 and 2.
+    static std::array<int, 3> random_kinds();
+
+private:
+    void switch_off_baked();
+    void write_stage_kinds(int level);
+    Routine instantiate_all_dumbels_anim();
+};

@@ -1,0 +1,273 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+
+#include "flow/StoreKeys.h"
+#include "platform/core/Trace.h"
+#include "platform/physics/Collider.h"
+#include "platform/render/Material.h"
+#include "platform/render/MeshRenderer.h"
+#include "platform/store/Prefs.h"
+#include "race/ControlGame.h"
+#include "race/LayoutFixture.h"
+#include "race/RaceStarter.h"
+#include "race/RegisterGameTypes.h"
+#include "support/SceneHarness.h"
+
+using nlohmann::json;
+namespace fx = layout_fixture;
+
+namespace {
+bool load(SceneHarness& h, const json& scene) {
+    Prefs::set_int(StoreKeys::LEVEL_GENERAL, 0);
+    const bool ok = h.load_text(scene.dump());
+    EXPECT_TRUE(ok) << h.last_error();
+    if (ok) h.step();
+    return ok;
+}
+
+// The dumbbells now lying in a stage's slots, by slot.
+std::vector<Dumble_type*> placed_in(SubLevelDetails* s) {
+    std::vector<Dumble_type*> out;
+    for (auto& slot : s->list_positions)
+        for (Transform* c : slot->transform()->children())
+            if (auto* d = c->game_object()->get_component<Dumble_type>()) out.push_back(d);
+    return out;
+}
+
+std::string material_of(Dumble_type* d) {
+    return d->mesh ? d->mesh->material_name() : "<no renderer>";
+}
+}  // namespace
+
+// Slots are claimed in the stage's shuffled order, the copies sit in them as children at their
+// position, and a freed slot is the first one handed out again.
+TEST(DumbbellPlacing, ClaimsSlotsInShuffledOrderAndReusesFreedOnes) {
+    SceneHarness h(register_game_types, 9);
+    ASSERT_TRUE(load(h, fx::course()));
+    SubLevelDetails* s = h.get<SubLevelDetails>("s1");
+    ControlGame::instance->instantiate_dumbels_by_sublevel(1, dumbel_color::red);
+    for (int k = 0; k < 6; ++k) {
+        Dumble_position* slot = s->list_positions[k].get();
+        const bool claimed = k < 2;  // nbr_dumbel is 2
+        EXPECT_EQ(slot->is_empty, !claimed) << "slot " << k;
+        ASSERT_EQ(slot->transform()->child_count(), claimed ? 1 : 0);
+        if (!claimed) continue;
+        GameObject* d = slot->transform()->child(0)->game_object();
+        EXPECT_EQ(d->transform()->position(), slot->transform()->position());
+        EXPECT_EQ(d->get_component<Dumble_type>()->color, dumbel_color::red);
+        EXPECT_EQ(d->layer(), 8);
+    }
+    // The racer that takes the dumbbell of slot 0 frees it; the next placing fills it first.
+    s->list_positions[0]->is_empty = true;
+    s->instantiate_dumbels_by_number(dumbel_color::blue, 2);
+    EXPECT_FALSE(s->list_positions[0]->is_empty);
+    EXPECT_FALSE(s->list_positions[2]->is_empty);
+    EXPECT_TRUE(s->list_positions[3]->is_empty);
+    EXPECT_EQ(s->list_positions[0]->transform()->child_count(), 2);
+}
+
+// Only opponent colours are listed; the hero's red and the unused colours are kept nowhere.
+TEST(DumbbellPlacing, OpponentColoursAreRecordedInPlacingOrder) {
+    SceneHarness h(register_game_types);
+    ASSERT_TRUE(load(h, fx::course()));
+    SubLevelDetails* s = h.get<SubLevelDetails>("s0");
+    s->instantiate_dumbels_by_number(dumbel_color::red, 1);
+    s->instantiate_dumbels_by_number(dumbel_color::blue, 2);
+    s->instantiate_dumbels_by_number(dumbel_color::gray, 1);
+    s->instantiate_dumbels_by_number(dumbel_color::green, 1);
+    s->instantiate_dumbels_by_number(dumbel_color::yellow, 1);
+    ASSERT_EQ(s->blue_dumbels_list.size(), 2u);
+    EXPECT_EQ(s->blue_dumbels_list[0]->transform()->parent(), s->list_positions[1]->transform());
+    EXPECT_EQ(s->blue_dumbels_list[1]->transform()->parent(), s->list_positions[2]->transform());
+    ASSERT_EQ(s->green_dumbels_list.size(), 1u);
+    ASSERT_EQ(s->yellow_dumbels_list.size(), 1u);
+    EXPECT_EQ(s->yellow_dumbels_list[0]->color, dumbel_color::yellow);
+    EXPECT_EQ(placed_in(s).size(), 6u);
+}
+
+TEST(DumbbellPlacing, EachColourShowsItsCircleMaterial) {
+    struct Case {
+        dumbel_color colour;
+        const char* material;
+    };
+    const std::vector<Case> cases = {
+        {dumbel_color::red, "dumbbell_red"},       {dumbel_color::blue, "dumbbell_blue"},
+        {dumbel_color::yellow, "dumbbell_yellow"}, {dumbel_color::green, "dumbbell_green"},
+        {dumbel_color::gray, "dumbbell_gray"},     {dumbel_color::none, "dumbbell_gray"},
+    };
+    SceneHarness h(register_game_types);
+    ASSERT_TRUE(load(h, fx::course()));
+    SubLevelDetails* s = h.get<SubLevelDetails>("s0");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(dumbel_color_name(c.colour));
+        for (auto& slot : s->list_positions) slot->is_empty = true;
+        s->instantiate_dumbels_by_number(c.colour, 1);
+        Dumble_type* d = s->list_positions[0]
+                             ->transform()
+                             ->children()
+                             .back()
+                             ->game_object()
+                             ->get_component<Dumble_type>();
+        EXPECT_EQ(material_of(d), c.material);
+    }
+}
+
+TEST(DumbbellPlacing, TakeAwayFlightEndsInDestruction) {
+    SceneHarness h(register_game_types);
+    ASSERT_TRUE(load(h, fx::course()));
+    SubLevelDetails* s = h.get<SubLevelDetails>("s0");
+    s->instantiate_dumbels_by_number(dumbel_color::red, 1);
+    Ref<Dumble_type> d = placed_in(s)[0];
+    d->move_to_player_pos(Vec3(0, 2, 0));
+    h.step_seconds(0.15);
+    ASSERT_TRUE(d);
+    EXPECT_NEAR(d->transform()->local_position().y, 1.0f, 0.15f) << "linear, halfway";
+    h.step_seconds(0.2);
+    EXPECT_FALSE(d);
+}
+
+TEST(DumbbellPlacing, SlotFlightSwitchesTheColliderOnAtTheEnd) {
+    SceneHarness h(register_game_types);
+    ASSERT_TRUE(load(h, fx::course()));
+    SubLevelDetails* s = h.get<SubLevelDetails>("s0");
+    s->instantiate_dumbels_by_number(dumbel_color::blue, 1);
+    Dumble_type* d = placed_in(s)[0];
+    auto* capsule = d->get_component<CapsuleCollider>();
+    capsule->set_enabled(false);
+    d->move_to_empty_position(Vec3(5, 0.5, 5));
+    h.step_seconds(0.3);
+    EXPECT_FALSE(capsule->enabled());
+    h.step_seconds(0.25);
+    EXPECT_TRUE(capsule->enabled());
+    EXPECT_EQ(d->transform()->position(), Vec3(5, 0.5, 5));
+}
+
+// The layout and every placing leave a trace line.
+TEST(DumbbellPlacing, TraceRecordsKindsAndPlacings) {
+    SceneHarness h(register_game_types);
+    const std::string path = h.data_dir() + "/trace.jsonl";
+    ASSERT_TRUE(Trace::open(path));
+    ASSERT_TRUE(load(h, fx::course()));
+    ControlGame::instance->instantiate_dumbels_by_sublevel(2, dumbel_color::green);
+    Trace::close();
+    std::ifstream in(path);
+    std::vector<json> events;
+    for (std::string line; std::getline(in, line);) events.push_back(json::parse(line));
+    auto find = [&](const std::string& name) -> const json* {
+        for (const json& e : events)
+            if (e.value("event", e.value("name", "")) == name) return &e;
+        return nullptr;
+    };
+    const json* kinds = find("stage_kinds");
+    ASSERT_TRUE(kinds) << "no stage_kinds line";
+    const json* placed = find("dumbbells_placed");
+    ASSERT_TRUE(placed) << "no dumbbells_placed line";
+    const std::string k = kinds->dump(), p = placed->dump();
+    EXPECT_NE(k.find("[0,0,0,0]"), std::string::npos) << k;
+    EXPECT_NE(p.find("\"green\""), std::string::npos) << p;
+    EXPECT_NE(p.find("\"stage\":2"), std::string::npos) << p;
+    EXPECT_NE(p.find("\"count\":2"), std::string::npos) << p;
+}
+
+// Each broken shape gets one error line naming the object and what is missing, and the race
+// goes on.
+TEST(LayoutBadInput, OneClearLinePerBrokenShape) {
+    struct Case {
+        const char* what;
+        std::function<void(json&)> damage;
+        std::vector<std::string> line_has;
+    };
+    const std::vector<Case> cases = {
+        {"two stages",
+         [](json& j) {
+             auto& sub = fx::find(j, "control_game")["components"][0]["fields"]["sublvl"];
+             sub.erase(sub.begin() + 2, sub.end());
+         },
+         {"ControlGame", "2 stages"}},
+        {"pusher without marker",
+         [](json& j) { fx::find(j, "s0_pusher2").erase("children"); },
+         {"Stage0", "Pusher0_2", "marker"}},
+        {"three materials",
+         [](json& j) { fx::stage_fields(j, 1)["mats"].erase(3); },
+         {"Stage1", "mats", "3 materials"}},
+        {"short LeoDu list",
+         [](json& j) { fx::stage_fields(j, 2)["listGround4_LeoDus"].erase(3); },
+         {"Stage2", "listGround4_LeoDus", "3 pieces for 4 pushers"}},
+        {"no dumbbell template",
+         [](json& j) { fx::stage_fields(j, 0)["dumbel"] = nullptr; },
+         {"Stage0", "dumbel"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        json scene = fx::course();
+        c.damage(scene);
+        SceneHarness h(register_game_types);
+        ErrorLines errors;
+        ASSERT_TRUE(load(h, scene));
+        if (std::string(c.what) == "no dumbbell template")
+            ControlGame::instance->instantiate_dumbels_by_sublevel(0, dumbel_color::red);
+        h.step(5);
+        ASSERT_EQ(errors.lines().size(), 1u) << errors.text();
+        for (const std::string& part : c.line_has)
+            EXPECT_NE(errors.lines()[0].find(part), std::string::npos) << errors.lines()[0];
+    }
+}
+
+TEST(LayoutBadInput, PlacingStopsWhenTheSlotsRunOut) {
+    SceneHarness h(register_game_types);
+    ErrorLines errors;
+    ASSERT_TRUE(load(h, fx::course()));
+    SubLevelDetails* s = h.get<SubLevelDetails>("s0");
+    s->instantiate_dumbels_by_number(dumbel_color::blue, 4);
+    s->instantiate_dumbels_by_number(dumbel_color::red, 10);
+    EXPECT_EQ(placed_in(s).size(), 6u);
+    EXPECT_EQ(s->blue_dumbels_list.size(), 4u);
+    ASSERT_EQ(errors.lines().size(), 1u) << errors.text();
+    EXPECT_NE(errors.lines()[0].find("Stage0"), std::string::npos);
+    EXPECT_NE(errors.lines()[0].find("placed 2 of 10 red"), std::string::npos) << errors.text();
+    EXPECT_EQ(s->get_empty_position(), nullptr);
+    // A stage index outside the course is refused with its own line.
+    ControlGame::instance->instantiate_dumbels_by_sublevel(7, dumbel_color::red);
+    EXPECT_EQ(errors.lines().size(), 2u);
+    h.step(3);
+}
+
+TEST(RaceStarter, AsksTheControllerToBeginTheRace) {
+    json scene = fx::course();
+    scene["objects"].push_back({{"id", "starter"}, {"components", {{{"type", "RaceStarter"}}}}});
+    SceneHarness h(register_game_types);
+    ASSERT_TRUE(load(h, scene));
+    h.step();
+    // The race-start routine waits 0.1 s before the opponents set off.
+    EXPECT_EQ(ControlGame::instance->routine_count(), 1);
+    h.step_seconds(0.2);
+    EXPECT_EQ(ControlGame::instance->routine_count(), 0);
+}
+
+// The committed race scene loads, lays itself out at every table level, and places the first
+// dumbbells, all without a single error line.
+TEST(GamePlayScene, LoadsAndLaysOutWithoutErrors) {
+    for (int level : {0, 6, 9, 13, 15}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        SceneHarness h(register_game_types);
+        ErrorLines errors;
+        Prefs::set_int(StoreKeys::FIRSTTIME_GENARAL, 0);
+        Prefs::set_int(StoreKeys::LEVEL_GENERAL, level);
+        ASSERT_TRUE(h.load_scene("GamePlay")) << h.last_error();
+        h.step(2);
+        ASSERT_TRUE(ControlGame::instance);
+        ASSERT_GE(ControlGame::instance->sublvl.size(), 3u);
+        ControlGame::instance->instantiate_dumbels_by_sublevel(0, dumbel_color::red);
+        ControlGame::instance->instantiate_dumbels_by_sublevel(1, dumbel_color::blue);
+        h.step(10);
+        EXPECT_TRUE(errors.lines().empty()) << errors.text();
+        for (const char* id : {"control_game", "main_camera"}) EXPECT_TRUE(h.object(id)) << id;
+        EXPECT_EQ(h.object("main_camera")->tag(), "MainCamera");
+        for (const char* tag : {"pre_pos", "podium_pos", "podium"})
+            EXPECT_TRUE(GameObject::find_with_tag(tag)) << tag;
+    }
+}
