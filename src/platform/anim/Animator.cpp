@@ -273,13 +273,8 @@ void Animator::apply_pose() {
         Binding& b = bindings_[i];
         Transform* part = b.part.get();
         if (!part) continue;
-        PartOffset o;
-        for (size_t k = 0; k < state.track_parts.size(); ++k) {
-            if (size_t(state.track_parts[k]) == i) {
-                o = clip->sample(k, t);
-                break;
-            }
-        }
+        const int track = state.part_tracks[i];
+        const PartOffset o = track >= 0 ? clip->sample(size_t(track), t) : PartOffset{};
         Vec3 position = b.rest_position + o.position;
         Quat rotation = b.rest_rotation * o.rotation;
         Vec3 scale = b.rest_scale * o.scale;

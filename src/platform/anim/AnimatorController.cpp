@@ -102,13 +102,21 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::from_text(const 
         }
         c->states_.push_back(std::move(state));
     }
-    // Every part any clip moves, and each state's track-to-part table.
-    for (State& state : c->states_) {
+    // Every part any clip moves, and for each state the track that moves each part.
+    for (const State& state : c->states_) {
         if (!state.clip) continue;
-        for (const ClipTrack& track : state.clip->tracks()) {
-            auto it = std::find(c->parts_.begin(), c->parts_.end(), track.part);
-            if (it == c->parts_.end()) it = c->parts_.insert(c->parts_.end(), track.part);
-            state.track_parts.push_back(int(it - c->parts_.begin()));
+        for (const ClipTrack& track : state.clip->tracks())
+            if (std::find(c->parts_.begin(), c->parts_.end(), track.part) == c->parts_.end())
+                c->parts_.push_back(track.part);
+    }
+    for (State& state : c->states_) {
+        state.part_tracks.assign(c->parts_.size(), -1);
+        if (!state.clip) continue;
+        const auto& tracks = state.clip->tracks();
+        for (size_t k = 0; k < tracks.size(); ++k) {
+            size_t part = size_t(std::find(c->parts_.begin(), c->parts_.end(), tracks[k].part) -
+                                 c->parts_.begin());
+            if (state.part_tracks[part] < 0) state.part_tracks[part] = int(k);
         }
     }
 

@@ -38,7 +38,7 @@ public:
         std::string clip_path;
         std::shared_ptr<AnimationClip> clip;  // null when the clip failed to load
         float speed = 1.0f;
-        std::vector<int> track_parts;  // clip track -> index in parts()
+        std::vector<int> part_tracks;  // index in parts() -> clip track, -1: left at rest
     };
     struct Condition {
         int param = -1;
