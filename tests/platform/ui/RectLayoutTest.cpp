@@ -8,13 +8,6 @@ struct LayoutCase {
     Vec2 window;
     UiBox expected;  // screen pixels, y down
 };
-
-void expect_box(const UiBox& got, const UiBox& want) {
-    EXPECT_NEAR(got.min.x, want.min.x, 0.01f);
-    EXPECT_NEAR(got.min.y, want.min.y, 0.01f);
-    EXPECT_NEAR(got.max.x, want.max.x, 0.01f);
-    EXPECT_NEAR(got.max.y, want.max.y, 0.01f);
-}
 }  // namespace
 
 // The canvas keeps the 540 x 960 reference area in view: a window twice as large doubles every

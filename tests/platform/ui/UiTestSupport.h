@@ -1,6 +1,9 @@
 #pragma once
 // Shared pieces of the UI tests: a behaviour whose bindable methods record their calls, the
 // harness registration for it, and pointer helpers that press and release at an element.
+#include <gtest/gtest.h>
+
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -36,6 +39,21 @@ inline void set_window(float w, float h) {
 /// The middle of an element on screen.
 inline Vec2 centre_of(SceneHarness& h, const std::string& id) {
     return UiSystem::screen_rect(h.object(id)).center();
+}
+
+/// Checks a rectangle corner by corner, to a hundredth of a pixel.
+inline void expect_box(const UiBox& got, const UiBox& want) {
+    EXPECT_NEAR(got.min.x, want.min.x, 0.01f);
+    EXPECT_NEAR(got.min.y, want.min.y, 0.01f);
+    EXPECT_NEAR(got.max.x, want.max.x, 0.01f);
+    EXPECT_NEAR(got.max.y, want.max.y, 0.01f);
+}
+
+/// Fixtures tell their draw items apart by the red channel of their colours.
+inline const UiDrawItem* item_with_red(const std::vector<UiDrawItem>& items, float red) {
+    for (const UiDrawItem& i : items)
+        if (std::abs(i.color.r - red) < 1e-4f) return &i;
+    return nullptr;
 }
 
 /// One frame with the pointer pressed at p, then one frame released at q.
