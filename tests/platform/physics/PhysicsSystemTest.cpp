@@ -195,3 +195,33 @@ TEST_F(PhysicsSystemTest, SceneReplaceLeavesNoBodies) {
     RaycastHit hit;
     EXPECT_FALSE(Physics::raycast(Vec3(0, 5, 0), Vec3(0, -1, 0), hit, 20.0f));
 }
+
+TEST(PhysicsShapes, MeshAssetScaleAndRefreshShapeTheBody) {
+    SceneHarness h(reg);
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+      {"id": "ground", "name": "Ground", "position": [0, 2, 0], "scale": [3, 1, 3],
+       "components": [{"type": "MeshCollider", "fields": {"mesh": "meshes/plane.json"}}]},
+      {"id": "post", "name": "Post", "position": [40, 0, 0], "scale": [1, 4, 1],
+       "components": [{"type": "BoxCollider"}]}
+    ]})"))
+        << h.last_error();
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vec3(0.2f, 5, 0.2f), Vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_EQ(hit.collider, h.get<MeshCollider>("ground"));
+    EXPECT_FALSE(Physics::raycast(Vec3(0.2f, 1, 0.2f), Vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
+    EXPECT_GT(hit.normal.y, 0.99f);
+
+    // The world scale stretches the box: 4 high, so its top is y = 2.
+    ASSERT_TRUE(Physics::raycast(Vec3(40, 5, 0), Vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_NEAR(hit.point.y, 2.0f, 1e-3f);
+    h.object("post")->transform()->set_local_scale(Vec3(1, 2, 1));
+    ASSERT_TRUE(Physics::raycast(Vec3(40, 5, 0), Vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_NEAR(hit.point.y, 1.0f, 1e-3f);
+    // A size changed by code counts once the collider is refreshed.
+    auto* post = h.get<BoxCollider>("post");
+    post->size = Vec3(1, 3, 1);
+    post->refresh();
+    ASSERT_TRUE(Physics::raycast(Vec3(40, 5, 0), Vec3(0, -1, 0), hit, 10.0f));
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
+}
