@@ -15,7 +15,8 @@
 #include "platform/physics/Rigidbody.h"
 
 struct PhysicsSystem::Entry {
-    Ref<Collider> collider;
+    Collider* collider = nullptr;
+    Transform* transform = nullptr;
     BodyId id = 0;
     bool controller = false;
     bool built = false;  // build() ran (the body exists unless `failed`)
@@ -154,13 +155,21 @@ void PhysicsSystem::set_layers_collide(int a, int b, bool collide) {
     for (const Registered& r : systems()) r.system->world_.set_layers_collide(a, b, collide);
 }
 
-PhysicsSystem::Entry* PhysicsSystem::entry(BodyId id) {
-    auto it = entries_.find(id);
-    return it == entries_.end() ? nullptr : it->second.get();
+namespace {
+template <typename Entries>
+auto lower_bound_id(Entries& entries, BodyId id) {
+    return std::lower_bound(entries.begin(), entries.end(), id,
+                            [](const auto& e, BodyId v) { return e->id < v; });
+}
+}  // namespace
+
+PhysicsSystem::Entry* PhysicsSystem::entry(BodyId id) const {
+    auto it = lower_bound_id(entries_, id);
+    return it != entries_.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
 Collider* PhysicsSystem::collider(BodyId id) const {
-    if (auto it = entries_.find(id); it != entries_.end()) return it->second->collider.get();
+    if (Entry* e = entry(id)) return e->collider;
     if (auto it = resolving_.find(id); it != resolving_.end()) return it->second.get();
     if (auto it = leaving_.find(id); it != leaving_.end()) return it->second.get();
     return nullptr;
@@ -170,27 +179,29 @@ void PhysicsSystem::collider_activation(Collider& c, bool active) {
     const BodyId id = c.body_id();
     attachments_dirty_ = true;  // a rigid body may gain or lose its simulated collider
     if (active) {
-        if (entries_.count(id)) return;
+        auto at = lower_bound_id(entries_, id);
+        if (at != entries_.end() && (*at)->id == id) return;
         auto e = std::make_unique<Entry>();
         e->collider = &c;
+        e->transform = c.transform();
         e->id = id;
         e->controller = dynamic_cast<CharacterController*>(&c) != nullptr;
-        entries_.emplace(id, std::move(e));
+        entries_.insert(at, std::move(e));
         return;
     }
-    auto it = entries_.find(id);
-    if (it == entries_.end()) return;
-    unbuild(*it->second);
-    leaving_[id] = it->second->collider;
+    auto it = lower_bound_id(entries_, id);
+    if (it == entries_.end() || (*it)->id != id) return;
+    unbuild(**it);
+    leaving_[id] = Ref<Collider>(&c);
     entries_.erase(it);
 }
 
 void PhysicsSystem::collider_gone(BodyId id) {
     leaving_.erase(id);
     resolving_.erase(id);
-    auto it = entries_.find(id);
-    if (it == entries_.end()) return;
-    unbuild(*it->second);
+    auto it = lower_bound_id(entries_, id);
+    if (it == entries_.end() || (*it)->id != id) return;
+    unbuild(**it);
     entries_.erase(it);
 }
 
@@ -235,14 +246,14 @@ void PhysicsSystem::unbuild(Entry& e) {
 }
 
 void PhysicsSystem::refresh_attachment(Entry& e) {
-    Collider* c = e.collider.get();
-    if (!c) return;
+    Collider* c = e.collider;
     Rigidbody* rb = e.controller ? nullptr : c->attached_rigidbody();
     e.rb = rb;
     e.primary = rb && rb->game_object() == c->game_object() && simulated_collider(*rb) == c;
 }
 
 BodyKind PhysicsSystem::kind_for(const Entry& e) const {
+    if (e.rb.is_unset()) return BodyKind::static_body;
     Rigidbody* rb = e.rb.get();
     if (!rb) return BodyKind::static_body;
     return e.primary && !rb->is_kinematic() ? BodyKind::dynamic : BodyKind::kinematic;
@@ -262,9 +273,9 @@ void PhysicsSystem::apply_kind(Entry& e) {
 }
 
 void PhysicsSystem::build(Entry& e) {
-    Collider* c = e.collider.get();
-    if (!c) return;
-    Transform* t = c->transform();
+    Collider* c = e.collider;
+    Transform* t = e.transform;
+    attachments_dirty_ = true;  // riders of a rebuilt body must ignore it again
     e.built = true;
     e.failed = false;
     e.version = t->pose_version();
@@ -310,17 +321,17 @@ void PhysicsSystem::build(Entry& e) {
 }
 
 void PhysicsSystem::sync_entry(Entry& e) {
-    Collider* c = e.collider.get();
-    if (!c) return;
     if (!e.built) {
         build(e);
         return;
     }
     if (e.failed) return;
-    Transform* t = c->transform();
+    Collider* c = e.collider;
+    Transform* t = e.transform;
     if (t->pose_version() != e.version) {
         e.version = t->pose_version();
         refresh_attachment(e);  // a reparent moves the collider to another rigid body
+        ride_with_body(e);
         const Vec3 s = world_scale(t);
         if (!near(s, e.scale)) {
             e.scale = s;
@@ -347,7 +358,6 @@ void PhysicsSystem::sync_entry(Entry& e) {
             world_.set_layer(e.id, layer);
     }
     apply_kind(e);
-    ride_with_body(e);
 }
 
 void PhysicsSystem::ride_with_body(Entry& e) {
@@ -357,26 +367,29 @@ void PhysicsSystem::ride_with_body(Entry& e) {
     if (partner != e.ignoring && e.ignoring != no_body)
         world_.set_pair_ignored(e.id, e.ignoring, false);
     e.ignoring = partner;
-    // Repeated each sync: a rebuilt partner body has lost the setting.
+    // Repeated after every build: a rebuilt partner body has lost the setting.
     if (partner != no_body) world_.set_pair_ignored(e.id, partner, true);
 }
 
 void PhysicsSystem::sync() {
+    for (auto& e : entries_)
+        if (!e->built) build(*e);
     if (attachments_dirty_) {
         attachments_dirty_ = false;
-        for (auto& [id, e] : entries_)
-            if (e->built) refresh_attachment(*e);
+        for (auto& e : entries_) {
+            if (e->failed) continue;
+            refresh_attachment(*e);
+            ride_with_body(*e);
+        }
     }
-    for (auto& [id, e] : entries_) sync_entry(*e);
+    for (auto& e : entries_) sync_entry(*e);
 }
 
 void PhysicsSystem::write_back() {
-    for (auto& [id, e] : entries_) {
+    for (auto& e : entries_) {
         if (!e->built || e->failed || e->kind != BodyKind::dynamic || !e->primary) continue;
-        Collider* c = e->collider.get();
-        if (!c) continue;
-        const Pose p = world_.pose(id);
-        Transform* t = c->transform();
+        const Pose p = world_.pose(e->id);
+        Transform* t = e->transform;
         t->set_position(p.position);
         t->set_rotation(p.rotation);
         e->version = t->pose_version();

@@ -69,7 +69,7 @@ public:
 
 private:
     struct Entry;
-    Entry* entry(BodyId id);
+    Entry* entry(BodyId id) const;
     void build(Entry& e);
     void unbuild(Entry& e);
     void sync_entry(Entry& e);
@@ -84,7 +84,10 @@ private:
 
     World& world_owner_;
     PhysicsWorld world_;
-    std::map<BodyId, std::unique_ptr<Entry>> entries_;
+    // Active colliders sorted by body id. An entry is dropped in the same call that deactivates
+    // its collider (World runs it on destroy too) or in the collider's destructor, so the raw
+    // collider and transform pointers it keeps never outlive their objects.
+    std::vector<std::unique_ptr<Entry>> entries_;
     // Colliders of bodies removed since the last step (leaving_) and of those whose exits the
     // last step reported (resolving_), so that those events still name a live collider.
     std::map<BodyId, Ref<Collider>> leaving_;
