@@ -7,6 +7,13 @@
 #include <algorithm>
 #include <cassert>
 #include <cmath>
+#include <cstdio>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <fcntl.h>
+#include <unistd.h>
+#define KV_QUIET_STDERR 1
+#endif
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDeviceState.h"
@@ -56,9 +63,41 @@ bool open_loopback(AudioDeviceState& s, int rate) {
     return true;
 }
 
+// Points standard error at /dev/null while it lives. The sound backends OpenAL tries write
+// screens of complaints when a machine has no sound card; our own single line says enough.
+class QuietStderr {
+public:
+    QuietStderr() {
+#ifdef KV_QUIET_STDERR
+        std::fflush(stderr);
+        saved_ = dup(2);
+        int null = open("/dev/null", O_WRONLY);
+        if (saved_ >= 0 && null >= 0) dup2(null, 2);
+        if (null >= 0) close(null);
+#endif
+    }
+    ~QuietStderr() {
+#ifdef KV_QUIET_STDERR
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        dup2(saved_, 2);
+        close(saved_);
+#endif
+    }
+    QuietStderr(const QuietStderr&) = delete;
+    QuietStderr& operator=(const QuietStderr&) = delete;
+
+private:
+    int saved_ = -1;
+};
+
 // Opens the system's default output; false (with nothing left open) on failure.
 bool open_default(AudioDeviceState& s) {
-    ALCdevice* dev = alcOpenDevice(nullptr);
+    ALCdevice* dev = nullptr;
+    {
+        QuietStderr quiet;
+        dev = alcOpenDevice(nullptr);
+    }
     if (!dev) return false;
     ALCcontext* ctx = alcCreateContext(dev, nullptr);
     if (!ctx) {
