@@ -64,6 +64,7 @@ SLOT_HEIGHT = 0.5
 NBR_DUMBEL = 10
 LEODU_HEIGHT = 3.6  # the rope bridge; racers cross it at 3.5 to 3.8
 FINISH_GAP = 3.0  # from the last end line to the finish area
+START_DEPTH = 24.0  # ground behind the start line, under the follow camera
 PODIUM_RISE_DEPTH = 10.0  # the podium column rises this far out of the ground
 
 # Racer start points (x, z); the hero's colour is red, the others come as opponents.
@@ -115,7 +116,6 @@ MATERIALS = {
     "dumbbell_yellow": {"color": RACER_HEX["yellow"]},
     "dumbbell_green": {"color": RACER_HEX["green"]},
     "dumbbell_gray": {"color": "#9aa0a8"},
-    "pusher_grip": {"color": "#33363d"},
     "ground_base": {"color": "#7ccf5a"},
     "ground_push": {"color": "#d9c7a3"},
     "surface_water": {"color": [0.22, 0.62, 0.95, 0.78], "transparent": True,
@@ -188,11 +188,52 @@ def prefab_exists(path):
     return os.path.isfile(os.path.join(ASSETS, path))
 
 
-def instance(object_id, prefab, position, overrides):
+def prefab_ids(path):
+    """Every object id inside a prefab file (the scene addresses them as "<instance>/<id>")."""
+    with open(os.path.join(ASSETS, path)) as f:
+        root = json.load(f)["object"]
+    ids, todo = set(), [root]
+    while todo:
+        o = todo.pop()
+        ids.add(o.get("id"))
+        todo.extend(o.get("children", []))
+    return ids
+
+
+def prefab_height(path):
+    """The height a prefab's root is authored at (a racer's capsule centre stands above 0)."""
+    with open(os.path.join(ASSETS, path)) as f:
+        return json.load(f)["object"].get("position", [0, 0, 0])[1]
+
+
+def hero_wiring():
+    """The hero's controls that live in the race screen: the joystick and the mass bar."""
+    if not prefab_exists(RACE_UI_PREFAB):
+        return {}
+    ui = prefab_ids(RACE_UI_PREFAB)
+    fields = {}
+    if "joystick" in ui:
+        fields["joystick"] = ref("race_ui/joystick", "Joystick")
+    if "bar_filled" in ui:
+        fields["bar_filled"] = ref("race_ui/bar_filled", "Image")
+    return {"PlayerController": fields} if fields else {}
+
+
+def instance(object_id, prefab, position, overrides, layer=None):
     o = {"id": object_id, "prefab": prefab, "position": list(position)}
+    if layer is not None:
+        o["layer"] = layer
     if overrides:
         o["components"] = [{"type": t, "fields": f} for t, f in overrides.items()]
     return o
+
+
+def merged(*tables):
+    out = {}
+    for table in tables:
+        for type_name, fields in table.items():
+            out.setdefault(type_name, {}).update(fields)
+    return out
 
 
 # The stage.
@@ -247,9 +288,8 @@ def pusher(sid, lane):
                         drag=2.0),
                ],
                children=[
-                   obj("%s_pusher%d_grip" % (sid, lane), "Grip", position=(0, 0, -0.52),
-                       scale=(0.8, 0.15, 0.05),
-                       components=[mesh_renderer(MESH_BOX, "pusher_grip")]),
+                   # Child 0 marks the face a racer pushes; child 1 is the colour marker.
+                   obj("%s_pusher%d_face" % (sid, lane), "PushFace", position=(0, 0, -0.5)),
                    obj("%s_pusher%d_marker" % (sid, lane), "Marker", position=(0, 0.85, 0),
                        rotation=(180, 0, 0), scale=(0.25, 0.25, 0.25),
                        components=[mesh_renderer(MESH_CONE, "pusher_" + colour)]),
@@ -342,13 +382,13 @@ def stage(index):
 
 
 def walls():
-    length = STAGES * STAGE_LENGTH + FINISH_GAP + 16.0
-    z_mid = -6.0 + length / 2
+    length = START_DEPTH + STAGES * STAGE_LENGTH + FINISH_GAP + 16.0
+    z_mid = -START_DEPTH + length / 2
     out = []
     for side, x in (("left", -COURSE_HALF_WIDTH - 0.25), ("right", COURSE_HALF_WIDTH + 0.25)):
         out.append(obj("wall_" + side, "Wall", position=(x, 1.0, z_mid), scale=(0.5, 2.0, length),
                        components=[mesh_renderer(MESH_BOX, "wall"), box_collider()]))
-    out.append(obj("wall_back", "Wall", position=(0, 1.0, -6.0),
+    out.append(obj("wall_back", "Wall", position=(0, 1.0, -START_DEPTH),
                    scale=(2 * COURSE_HALF_WIDTH + 1.0, 2.0, 0.5),
                    components=[mesh_renderer(MESH_BOX, "wall"), box_collider()]))
     return out
@@ -358,8 +398,8 @@ def start_and_finish_grounds():
     finish_z = STAGES * STAGE_LENGTH
     depth = FINISH_GAP + 16.0
     return [
-        obj("start_ground", "Ground", position=(0, -0.25, -3.0),
-            scale=(2 * COURSE_HALF_WIDTH, 0.5, 6.0), layer=LAYER_GROUND,
+        obj("start_ground", "Ground", position=(0, -0.25, -START_DEPTH / 2),
+            scale=(2 * COURSE_HALF_WIDTH, 0.5, START_DEPTH), layer=LAYER_GROUND,
             components=[mesh_renderer(MESH_BOX, "ground_base"), box_collider()]),
         obj("finish_ground", "Ground", position=(0, -0.25, finish_z + depth / 2),
             scale=(2 * COURSE_HALF_WIDTH, 0.5, depth), layer=LAYER_GROUND,
@@ -421,17 +461,19 @@ def scene():
     objects += podium()
 
     if has_hero:
-        objects.append(instance("hero", HERO_PREFAB, (HERO_START[0], 0, HERO_START[1]),
-                                HERO_OVERRIDES))
+        y = prefab_height(HERO_PREFAB)
+        objects.append(instance("hero", HERO_PREFAB, (HERO_START[0], y, HERO_START[1]),
+                                merged(hero_wiring(), HERO_OVERRIDES), layer=LAYER_RACERS))
     ai_refs = []
     for colour, (x, z) in OPPONENT_STARTS.items():
         path, shared = opponent_prefab(colour)
         if not path:
             continue
-        overrides = {t: dict(f) for t, f in OPPONENT_OVERRIDES.items()}
+        overrides = merged(OPPONENT_OVERRIDES)
         if shared:
             overrides.setdefault("AiPlayer", {})["dumbel_clr"] = COLOR_VALUE[colour]
-        objects.append(instance("ai_" + colour, path, (x, 0, z), overrides))
+        objects.append(instance("ai_" + colour, path, (x, prefab_height(path), z), overrides,
+                                layer=LAYER_RACERS))
         ai_refs.append(ref("ai_" + colour, "AiPlayer"))
     if prefab_exists(RACE_UI_PREFAB):
         objects.append(instance("race_ui", RACE_UI_PREFAB, (0, 0, 0), RACE_UI_OVERRIDES))

@@ -58,21 +58,21 @@ json stage(int i) {
                         {"name", "Pusher" + n + "_" + L},
                         {"position", {kLanes[l], 1.0, 5.0}},
                         {"components",
-                         {boxpush(end), renderer("box", "pusher_grip"), {{"type", "BoxCollider"}}}},
+                         {boxpush(end), renderer("box", "wall"), {{"type", "BoxCollider"}}}},
                         {"children",
                          {{{"id", s + "_pusher" + L + "_grip"}, {"name", "Grip"}},
                           {{"id", s + "_pusher" + L + "_marker"},
                            {"name", "Marker"},
-                           {"components", {renderer("cone", "pusher_grip")}}}}}});
+                           {"components", {renderer("cone", "wall")}}}}}});
         kids.push_back({{"id", s + "_ball" + L},
                         {"name", "PushBall" + n + "_" + L},
                         {"position", {kLanes[l], 1.0, 5.0}},
                         {"active", false},
-                        {"components", {boxpush(end), renderer("sphere", "pusher_grip")}},
+                        {"components", {boxpush(end), renderer("sphere", "wall")}},
                         {"children",
                          {{{"id", s + "_ball" + L + "_marker"},
                            {"name", "Marker"},
-                           {"components", {renderer("cone", "pusher_grip")}}}}}});
+                           {"components", {renderer("cone", "wall")}}}}}});
         leodu_pieces.push_back(
             {{"id", s + "_leodu" + L},
              {"name", "Ground4_LeoDu" + n + "_" + L},
