@@ -11,8 +11,8 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/GlProgram.h"
 #include "platform/render/LineGeometry.h"
-#include "platform/render/ShadowCamera.h"
 #include "platform/render/Shaders.h"
+#include "platform/render/ShadowCamera.h"
 #include "platform/render/TextureCache.h"
 
 namespace {
@@ -39,7 +39,7 @@ struct MeshProgram {
     GLint base_color = -1, to_light = -1, light_color = -1, ambient_sky = -1, ambient_ground = -1;
     GLint camera_pos = -1, fog_color = -1, fog = -1, shadow = -1;
 
-    Status build(const char* name, const std::string& defines) {
+    Status build(const std::string& name, const std::string& defines) {
         Status s = program.build(name, shaders::mesh_vertex, shaders::mesh_fragment, defines);
         if (!s) return s;
         view_proj = program.uniform("u_view_proj");
@@ -75,8 +75,10 @@ struct Renderer::Impl {
     bool ready = false;
 
     std::vector<GpuMesh> meshes{GpuMesh{}};  // index 0: no mesh
-    std::vector<GpuMaterial> materials;      // index 0: the fallback
-    MeshProgram lit, lit_shadowed, unlit;
+    std::vector<GpuMaterial> materials;  // index 0: the fallback
+    // Variants by lighting, then by texture: plain colours skip the texture fetch, which costs
+    // most on software GL.
+    MeshProgram programs[3][2];  // [unlit, lit, lit_shadowed][untextured, textured]
     GlProgram shadow_program, sky_program, line_program;
     GLint shadow_light_vp = -1;
 
@@ -145,9 +147,9 @@ struct Renderer::Impl {
         const GLsizei stride = sizeof(InstanceData);
         const size_t base = size_t(first) * stride;
         for (int c = 0; c < 4; ++c)
-            glVertexAttribPointer(kLocModel + c, 4, GL_FLOAT, GL_FALSE, stride,
-                                  reinterpret_cast<void*>(base + offsetof(InstanceData, model) +
-                                                          c * sizeof(Vec4)));
+            glVertexAttribPointer(
+                kLocModel + c, 4, GL_FLOAT, GL_FALSE, stride,
+                reinterpret_cast<void*>(base + offsetof(InstanceData, model) + c * sizeof(Vec4)));
         for (int c = 0; c < 3; ++c)
             glVertexAttribPointer(
                 kLocNormalMatrix + c, 3, GL_FLOAT, GL_FALSE, stride,
@@ -219,17 +221,17 @@ struct Renderer::Impl {
         return id.value < materials.size() ? materials[id.value] : materials[0];
     }
 
-    MeshProgram& program_for(const Material& m, bool shadows) {
-        if (m.unlit) return unlit;
-        return shadows && m.receive_shadows ? lit_shadowed : lit;
+    MeshProgram& program_for(const GpuMaterial& gm, bool shadows) {
+        const Material& m = gm.material;
+        const int light = m.unlit ? 0 : shadows && m.receive_shadows ? 2 : 1;
+        return programs[light][gm.texture != textures.white() ? 1 : 0];
     }
 
     void set_frame_uniforms(MeshProgram& p, const RenderFrame& f, const Mat4& view_proj,
                             const ShadowCamera& shadow) {
         p.program.use();
         glUniformMatrix4fv(p.view_proj, 1, GL_FALSE, glm::value_ptr(view_proj));
-        glUniformMatrix4fv(p.light_view_proj, 1, GL_FALSE,
-                           glm::value_ptr(shadow.view_projection));
+        glUniformMatrix4fv(p.light_view_proj, 1, GL_FALSE, glm::value_ptr(shadow.view_projection));
         glUniform1f(p.normal_offset, shadow.texel_size * 1.5f);
         const Vec3 dir = glm::length(f.light.direction) > 1e-6f ? glm::normalize(f.light.direction)
                                                                 : Vec3(0, -1, 0);
@@ -262,7 +264,7 @@ struct Renderer::Impl {
         for (const DrawBatch& b : batches) {
             const GpuMaterial& gm = material_of(b.material);
             const Material& m = gm.material;
-            MeshProgram& p = program_for(m, shadows);
+            MeshProgram& p = program_for(gm, shadows);
             if (current != &p.program) {
                 p.program.use();
                 current = &p.program;
@@ -325,9 +327,15 @@ Renderer::~Renderer() = default;
 Status Renderer::init(const RendererConfig& config) {
     Impl& r = *impl_;
     r.config = config;
-    Status s = r.lit.build("lit", "");
-    if (s) s = r.lit_shadowed.build("lit_shadowed", "#define RECEIVE_SHADOWS 1\n");
-    if (s) s = r.unlit.build("unlit", "#define UNLIT 1\n");
+    static const char* const kLight[3][2] = {{"unlit", "#define UNLIT 1\n"},
+                                             {"lit", ""},
+                                             {"lit_shadowed", "#define RECEIVE_SHADOWS 1\n"}};
+    Status s = Ok{};
+    for (int l = 0; l < 3 && s; ++l)
+        for (int t = 0; t < 2 && s; ++t)
+            s = r.programs[l][t].build(
+                std::string(kLight[l][0]) + (t ? "_textured" : ""),
+                std::string(kLight[l][1]) + (t ? "#define TEXTURED 1\n" : ""));
     if (s) s = r.shadow_program.build("shadow", shaders::shadow_vertex, shaders::shadow_fragment);
     if (s) s = r.sky_program.build("sky", shaders::sky_vertex, shaders::sky_fragment);
     if (s) s = r.line_program.build("line", shaders::line_vertex, shaders::line_fragment);
@@ -381,8 +389,8 @@ void Renderer::update_material(MaterialId id, const Material& material) {
     if (id.value == 0 || id.value >= impl_->materials.size()) return;
     GpuMaterial& g = impl_->materials[id.value];
     g.material = material;
-    g.texture = material.texture.empty() ? impl_->textures.white()
-                                         : impl_->textures.load(material.texture);
+    g.texture =
+        material.texture.empty() ? impl_->textures.white() : impl_->textures.load(material.texture);
 }
 
 const Material& Renderer::material(MaterialId id) const {
@@ -404,8 +412,7 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
 
     const bool shadows = f.light.shadows && f.light.intensity > 0 && f.light.shadow_strength > 0;
     ShadowCamera shadow;
-    if (shadows)
-        shadow = ShadowCamera::fit(f.camera, aspect, f.light, r.config.shadow_map_size);
+    if (shadows) shadow = ShadowCamera::fit(f.camera, aspect, f.light, r.config.shadow_map_size);
 
     r.draw_list.build(
         f.items, f.camera, aspect, shadows ? &shadow.view_projection : nullptr,
@@ -446,8 +453,7 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         r.shadow_program.use();
-        glUniformMatrix4fv(r.shadow_light_vp, 1, GL_FALSE,
-                           glm::value_ptr(shadow.view_projection));
+        glUniformMatrix4fv(r.shadow_light_vp, 1, GL_FALSE, glm::value_ptr(shadow.view_projection));
         for (const DrawBatch& b : r.draw_list.shadow_batches()) {
             r.draw_batch(b);
             r.stats.shadow_casters += b.instance_count;
@@ -461,8 +467,8 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadow_texture);
-    for (MeshProgram* p : {&r.lit, &r.lit_shadowed, &r.unlit})
-        r.set_frame_uniforms(*p, f, view_proj, shadow);
+    for (auto& by_texture : r.programs)
+        for (MeshProgram& p : by_texture) r.set_frame_uniforms(p, f, view_proj, shadow);
 
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

@@ -79,7 +79,11 @@ float light_reaching() {
 #endif
 
 void main() {
+#ifdef TEXTURED
     vec4 albedo = texture(u_albedo, v_uv) * u_base_color * v_color;
+#else
+    vec4 albedo = u_base_color * v_color;
+#endif
     float dist = length(v_world - u_camera_pos);
 #ifdef UNLIT
     vec3 color = albedo.rgb;
