@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <filesystem>
 #include <fstream>
 
 #include "platform/core/Log.h"
@@ -14,7 +15,10 @@ uint32_t big_endian(const unsigned char* p) {
 
 Result<std::shared_ptr<Sprite>> Sprite::load_asset(const std::string& file) {
     auto s = std::make_shared<Sprite>();
-    s->file_ = file;
+    // Absolute, so the renderer's texture cache never joins the assets folder to it again.
+    std::error_code ec;
+    const std::filesystem::path full = std::filesystem::absolute(file, ec);
+    s->file_ = ec ? file : full.lexically_normal().string();
     std::ifstream in(file, std::ios::binary);
     unsigned char head[24] = {};
     if (!in || !in.read(reinterpret_cast<char*>(head), sizeof head)) {

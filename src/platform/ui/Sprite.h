@@ -13,7 +13,7 @@ public:
     /// Asset loader (Assets::load<Sprite>): never fails; see missing().
     static Result<std::shared_ptr<Sprite>> load_asset(const std::string& file);
 
-    /// Full path of the picture file.
+    /// Absolute path of the picture file.
     const std::string& file() const { return file_; }
     /// Pixel size read from the file header (0 when unknown).
     int width() const { return width_; }

@@ -26,7 +26,7 @@ struct UiDrawItem {
     UiBox clip;
     Vec4 color{1.0f};  // the component's colour times its button's state tint
 
-    // Pictures (sprite, nine_slice, radial): the file under assets/ ("sprites/coin.png"); empty
+    // Pictures (sprite, nine_slice, radial): the absolute path of the picture file; empty
     // for a plain shape. sprite_missing: the file could not be read (draw the fallback).
     std::string sprite;
     bool sprite_missing = false;
