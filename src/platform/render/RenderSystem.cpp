@@ -29,21 +29,64 @@ MeshId RenderSystem::mesh_id(const std::shared_ptr<Mesh>& mesh) {
     return id;
 }
 
+namespace {
+
+bool same_look(const Material& a, const Material& b) {
+    return a.color == b.color && a.texture == b.texture && a.tint == b.tint &&
+           a.tiling == b.tiling && a.offset == b.offset && a.unlit == b.unlit &&
+           a.transparent == b.transparent && a.double_sided == b.double_sided &&
+           a.cast_shadows == b.cast_shadows && a.receive_shadows == b.receive_shadows;
+}
+
+}  // namespace
+
 MaterialId RenderSystem::material_id(const std::shared_ptr<Material>& material) {
     if (!material) return MaterialId{};  // the fallback
-    auto it = materials_.find(material.get());
-    if (it != materials_.end() && it->second.asset.lock() == material) return it->second.id;
-    if (it != materials_.end()) {
-        renderer_->update_material(it->second.id, *material);
-        it->second.asset = material;
-        return it->second.id;
+    MaterialUpload& u = materials_[material.get()];
+    if (u.seen && u.asset.lock() == material) {
+        if (!same_look(*u.seen, *material)) {
+            renderer_->update_material(u.id, *material);
+            *u.seen = *material;
+        }
+        return u.id;
     }
-    const MaterialId id = renderer_->add_material(*material);
-    materials_[material.get()] = {material, id};
-    return id;
+    if (!u.seen) {
+        if (!free_materials_.empty()) {
+            u.id = free_materials_.back();
+            free_materials_.pop_back();
+        } else {
+            u.id = renderer_->add_material(*material);
+        }
+        u.seen = std::make_unique<Material>(*material);
+    } else {
+        *u.seen = *material;  // a new material where a dropped one lived
+    }
+    renderer_->update_material(u.id, *material);
+    u.asset = material;
+    return u.id;
+}
+
+void RenderSystem::sweep() {
+    for (auto it = meshes_.begin(); it != meshes_.end();) {
+        if (it->second.asset.expired()) {
+            renderer_->remove_mesh(it->second.id);
+            it = meshes_.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = materials_.begin(); it != materials_.end();) {
+        if (it->second.asset.expired()) {
+            free_materials_.push_back(it->second.id);
+            it = materials_.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void RenderSystem::gather() {
+    if (++gathers_ % 120 == 0) sweep();
     RenderFrame& f = frame_;
     f.clear_lists();
     f.camera = Camera::main() ? Camera::main()->view() : CameraView{};

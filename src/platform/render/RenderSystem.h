@@ -2,10 +2,13 @@
 // RenderSystem: the scene's 3D pass. Each frame it walks the live renderers (active and enabled
 // only), fills a RenderFrame (main camera, light, one item per submesh, blend weights, lines) and
 // has the Renderer draw it; the renderer culls items against the camera and the shadow map's
-// view and draws repeated meshes instanced. Mesh and material assets are uploaded once, on
-// first sight; they are treated as immutable afterwards. Use it while a GL context is current.
+// view and draws repeated meshes instanced. Meshes are uploaded once, on first sight, and taken
+// as immutable afterwards; a material is re-read when its fields change (a tint set in code).
+// Assets made at run time and dropped free their GPU side at the next sweep. Use it while a GL
+// context is current.
 #include <memory>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Result.h"
 #include "platform/render/RenderFrame.h"
@@ -39,14 +42,21 @@ private:
     MeshId mesh_id(const std::shared_ptr<Mesh>& mesh);
     MaterialId material_id(const std::shared_ptr<Material>& material);
 
+    void sweep();
+
     template <typename T, typename Id>
     struct Upload {
         std::weak_ptr<T> asset;  // tells a freed asset from a new one at the same address
         Id id;
     };
+    struct MaterialUpload : Upload<Material, MaterialId> {
+        std::unique_ptr<Material> seen;  // the fields last given to the renderer
+    };
     std::unique_ptr<TextureCache> textures_;
     std::unique_ptr<Renderer> renderer_;
     std::unordered_map<const Mesh*, Upload<Mesh, MeshId>> meshes_;
-    std::unordered_map<const Material*, Upload<Material, MaterialId>> materials_;
+    std::unordered_map<const Material*, MaterialUpload> materials_;
+    std::vector<MaterialId> free_materials_;
+    uint64_t gathers_ = 0;
     RenderFrame frame_;
 };

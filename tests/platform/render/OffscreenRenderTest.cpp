@@ -13,6 +13,7 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/ImageData.h"
+#include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
@@ -103,6 +104,24 @@ TEST_F(OffscreenRender, RedBoxOnGroundUnderSkyWithShadow) {
     const Rgb shadowed = at(img, int(s.x), int(s.y)), open = at(img, int(lit.x), int(lit.y));
     EXPECT_LT(brightness(shadowed) + 60, brightness(open))
         << "shadow " << brightness(shadowed) << " lit " << brightness(open);
+}
+
+TEST_F(OffscreenRender, MaterialsMadeOrChangedInCodeShowOnTheNextFrame) {
+    SceneHarness h;
+    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+    h.step(1);
+    auto* box = h.get<MeshRenderer>("box");
+    const Vec3 p = Camera::main()->world_to_screen_point(Vec3(0, 0.5f, 0));
+    auto flash = std::make_shared<Material>(*box->material());
+    flash->color = Vec4(0.1f, 0.9f, 0.1f, 1.0f);
+    box->set_material(flash);
+    Rgb c = at(draw(), int(p.x), int(p.y));
+    EXPECT_TRUE(c.g > 120 && c.g > c.r * 2) << c.r << "," << c.g << "," << c.b;
+    flash->tint = Vec4(0.2f, 0.2f, 1.0f, 1.0f);  // edited in place
+    c = at(draw(), int(p.x), int(p.y));
+    EXPECT_LT(c.g, 60) << c.r << "," << c.g << "," << c.b;
+    // The asset the scene loaded is untouched.
+    EXPECT_EQ(Assets::load<Material>("materials/racer_red.json").value()->tint, Vec4(1.0f));
 }
 
 TEST_F(OffscreenRender, UiDrawsPanelsFilledBarsTextAndWorldCanvasesOverTheScene) {
