@@ -481,8 +481,9 @@ def scene():
     control_fields = {"sublvl": [ref("stage%d" % i, "SubLevelDetails") for i in range(STAGES)]}
     if ai_refs:
         control_fields["ai_player_list"] = ai_refs
-    objects.append(obj("control_game", "ControlGame",
-                       components=[comp("ControlGame", **control_fields)]))
+    # First after the GameManager, so the stages are laid out before any racer starts.
+    objects.insert(1, obj("control_game", "ControlGame",
+                          components=[comp("ControlGame", **control_fields)]))
     # Begins the race once the scene has loaded (until the race screen's Play button does).
     if not prefab_exists(RACE_UI_PREFAB):
         objects.append(obj("race_starter", "RaceStarter", components=[comp("RaceStarter")]))

@@ -11,6 +11,7 @@
 #include "platform/render/Material.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
+#include "race/BoxPush.h"
 #include "race/ControlGame.h"
 #include "race/LayoutFixture.h"
 #include "race/RaceStarter.h"
@@ -270,4 +271,49 @@ TEST(GamePlayScene, LoadsAndLaysOutWithoutErrors) {
         for (const char* tag : {"pre_pos", "podium_pos", "podium"})
             EXPECT_TRUE(GameObject::find_with_tag(tag)) << tag;
     }
+}
+
+// The shapes the racers rely on: pushers and balls on the pusher layer with their markers, each
+// driven object with an end ahead in its own lane, red-carrying LeoDu triggers, dumbbells on their
+// layer, and room in every stage for four racers' dumbbells plus a refill.
+TEST(GamePlayScene, StagesHaveTheShapesTheRacersRelyOn) {
+    SceneHarness h(register_game_types);
+    Prefs::set_int(StoreKeys::FIRSTTIME_GENARAL, 0);
+    Prefs::set_int(StoreKeys::LEVEL_GENERAL, 0);
+    ASSERT_TRUE(h.load_scene("GamePlay")) << h.last_error();
+    h.step();
+    float last_end = -1e9f;
+    for (const Ref<SubLevelDetails>& s : ControlGame::instance->sublvl) {
+        SCOPED_TRACE(s->game_object()->name());
+        EXPECT_GE(int(s->list_positions.size()), 4 * s->nbr_dumbel + 10);
+        ASSERT_EQ(s->pushers.size(), 4u);
+        ASSERT_EQ(s->pusher_balls.size(), 4u);
+        ASSERT_EQ(s->listGround4_LeoDus.size(), 4u);
+        ASSERT_EQ(s->grouns.size(), 2u);
+        for (int i = 0; i < 4; ++i) {
+            GameObject* p = s->pushers[i].get();
+            GameObject* b = s->pusher_balls[i].get();
+            GameObject* l = s->listGround4_LeoDus[i].get();
+            EXPECT_EQ(p->layer(), 9);
+            EXPECT_EQ(b->layer(), 9);
+            EXPECT_NE(b->name().find("PushBall"), std::string::npos);
+            EXPECT_NE(l->name().find("Ground4_LeoDu"), std::string::npos);
+            EXPECT_TRUE(l->get_component<Collider>()->is_trigger);
+            EXPECT_TRUE(p->transform()->child(1)->game_object()->get_component<MeshRenderer>());
+            EXPECT_TRUE(b->transform()->child(0)->game_object()->get_component<MeshRenderer>());
+            for (GameObject* driven : {p, b, l}) {
+                auto* box = driven->get_component<BoxPush>();
+                ASSERT_TRUE(box && box->finish_pos);
+                const Vec3 end = box->finish_pos->position();
+                EXPECT_FLOAT_EQ(end.x, driven->transform()->position().x) << driven->name();
+                EXPECT_GT(end.z, p->transform()->position().z + 20.0f) << driven->name();
+                last_end = std::max(last_end, end.z);
+            }
+        }
+        Dumble_type* template_type = s->dumbel->get_component<Dumble_type>();
+        ASSERT_TRUE(template_type);
+        EXPECT_EQ(s->dumbel->layer(), 8);
+        EXPECT_EQ(template_type->mat_circles.size(), 4u);
+    }
+    EXPECT_GT(GameObject::find_with_tag("pre_pos")->transform()->position().z, last_end);
 }

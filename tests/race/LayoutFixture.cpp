@@ -54,16 +54,16 @@ json stage(int i) {
         const std::string L = std::to_string(l);
         const std::string end = s + "_end" + L;
         kids.push_back({{"id", end}, {"name", "End" + L}, {"position", {kLanes[l], 1.0, 9.0}}});
-        kids.push_back({{"id", s + "_pusher" + L},
-                        {"name", "Pusher" + n + "_" + L},
-                        {"position", {kLanes[l], 1.0, 5.0}},
-                        {"components",
-                         {boxpush(end), renderer("box", "wall"), {{"type", "BoxCollider"}}}},
-                        {"children",
-                         {{{"id", s + "_pusher" + L + "_grip"}, {"name", "Grip"}},
-                          {{"id", s + "_pusher" + L + "_marker"},
-                           {"name", "Marker"},
-                           {"components", {renderer("cone", "wall")}}}}}});
+        kids.push_back(
+            {{"id", s + "_pusher" + L},
+             {"name", "Pusher" + n + "_" + L},
+             {"position", {kLanes[l], 1.0, 5.0}},
+             {"components", {boxpush(end), renderer("box", "wall"), {{"type", "BoxCollider"}}}},
+             {"children",
+              {{{"id", s + "_pusher" + L + "_grip"}, {"name", "Grip"}},
+               {{"id", s + "_pusher" + L + "_marker"},
+                {"name", "Marker"},
+                {"components", {renderer("cone", "wall")}}}}}});
         kids.push_back({{"id", s + "_ball" + L},
                         {"name", "PushBall" + n + "_" + L},
                         {"position", {kLanes[l], 1.0, 5.0}},
