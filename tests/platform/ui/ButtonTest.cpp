@@ -128,3 +128,42 @@ TEST(Button, ABrokenBindingFailsTheLoadWithOneLineNamingObjectAndField) {
         for (const char* s : c.must_name) EXPECT_NE(e.find(s), std::string::npos) << e;
     }
 }
+
+namespace {
+const char* kPanel = R"({"objects": [
+  {"id": "canvas", "components": [{"type": "Canvas"}], "children": [
+    {"id": "panel", "components": [{"type": "RectLayout", "fields": {"size_delta": [300, 300]}},
+                                   {"type": "ClickProbe"}],
+     "children": [
+       {"id": "ok", "components": [
+          {"type": "RectLayout", "fields": {"size_delta": [200, 100]}},
+          {"type": "Image"},
+          {"type": "Button", "fields": {"on_click": [
+             {"target": {"ref": "panel", "component": "ClickProbe"}, "method": "BTN_Play"}]}}]}]}]}]})";
+}  // namespace
+
+// A copied panel's button calls the copy's behaviour, not the original's.
+TEST(Button, InstantiatedButtonsCallTheirOwnCopies) {
+    SceneHarness h(register_ui_probe);
+    set_window(540, 960);
+    ASSERT_TRUE(h.load_text(kPanel)) << h.last_error();
+    GameObject* original = h.object("panel");
+    GameObject* copy = h.world().instantiate(original, original->transform()->parent());
+    original->set_active(false);
+    h.step();
+    const Vec2 at = UiSystem::screen_rect(copy).center();
+    tap(h, at, at);
+    EXPECT_EQ(copy->get_component<ClickProbe>()->calls, std::vector<std::string>{"BTN_Play"});
+    EXPECT_TRUE(original->get_component<ClickProbe>()->calls.empty());
+}
+
+TEST(Button, AClickWhoseTargetWasDestroyedDoesNothing) {
+    SceneHarness h(register_ui_probe);
+    set_window(540, 960);
+    ASSERT_TRUE(h.load_text(kPanel)) << h.last_error();
+    Button* ok = h.get<Button>("ok");
+    h.world().destroy(h.get<ClickProbe>("panel"));
+    h.step();
+    EXPECT_FALSE(ok->on_click[0].invoke());
+    EXPECT_TRUE(ok->click()) << "the button itself still works";
+}
