@@ -225,3 +225,44 @@ TEST(PhysicsShapes, MeshAssetScaleAndRefreshShapeTheBody) {
     ASSERT_TRUE(Physics::raycast(Vec3(40, 5, 0), Vec3(0, -1, 0), hit, 10.0f));
     EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
 }
+
+TEST(PhysicsLifecycle, BodiesFollowCopiesRuntimeComponentsAndActivation) {
+    SceneHarness h(reg);
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+      {"id": "dumbbell", "name": "Dumbbell", "layer": 8, "position": [0, 0.5, 0],
+       "components": [{"type": "SphereCollider", "fields": {"radius": 0.3}}]},
+      {"id": "hidden", "name": "Hidden", "active": false, "position": [5, 0.5, 0],
+       "components": [{"type": "SphereCollider", "fields": {"radius": 0.3}}]}
+    ]})"))
+        << h.last_error();
+    auto found = [](const Vec3& at) {
+        std::vector<std::string> out;
+        for (Collider* c : Physics::overlap_sphere(at, 0.5f))
+            out.push_back(c->game_object()->name());
+        return out;
+    };
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(found(Vec3(5, 0.5f, 0)), Names{}) << "an inactive object has no body";
+    h.object("hidden")->set_active(true);
+    EXPECT_EQ(found(Vec3(5, 0.5f, 0)), Names{"Hidden"});
+
+    // A copy gets its own body at its own place; destroying it removes the body.
+    GameObject* copy =
+        h.world().instantiate(h.object("dumbbell"), Vec3(0, 0.5f, 3), Quat(1, 0, 0, 0));
+    copy->set_name("Copy");
+    EXPECT_EQ(found(Vec3(0, 0.5f, 3)), Names{"Copy"});
+    EXPECT_EQ(found(Vec3(0, 0.5f, 0)), Names{"Dumbbell"});
+    h.world().destroy(copy);
+    EXPECT_EQ(found(Vec3(0, 0.5f, 3)), Names{});
+
+    // Fields set right after add_component count: the body is built at the next query or step.
+    GameObject* post = h.world().create_object("Post");
+    post->transform()->set_position(Vec3(-4, 0, 0));
+    auto* box = post->add_component<BoxCollider>();
+    box->size = Vec3(1, 6, 1);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vec3(-4, 10, 0), Vec3(0, -1, 0), hit, 20.0f));
+    EXPECT_NEAR(hit.point.y, 3.0f, 1e-3f);
+    h.step(3);
+    EXPECT_EQ(PhysicsSystem::current()->body_count(), 3);
+}
