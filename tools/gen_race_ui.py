@@ -249,7 +249,7 @@ def splash():
             comps=[image([0.98, 0.55, 0.2, 1], rounded=False)]),
         panel("splash_badge", CARD, (0.5, 0.5), (420, 200), (0, 80), radius=48,
               comps=[pop(0.5, 0.4)], children=[
-            label("splash_title", "KESTROVAN", (0.5, 0.5), (400, 90), (0, 20), 64, RED, 0.0),
+            label("splash_title", "KESTROVAN", (0.5, 0.5), (400, 90), (0, 20), 56, RED, 0.0),
             label("splash_sub", "MUSCLE RACE", (0.5, 0.5), (400, 40), (0, -48), 30, INK, 0.0)]),
         obj("splash_dots", "Racers", (0.5, 0.5), (300, 40), (0, -120), children=[
             obj("splash_dot_%d" % i, "Dot", (0.5, 0.5), (40, 40), (-105 + 70 * i, 0),

@@ -18,6 +18,13 @@ void GameManager::awake() {
     onstartfirsttime();
 }
 
+bool GameManager::exists_for(const char* caller) {
+    if (instance) return true;
+    Log::errorf("{} needs a GameManager, and this scene has none (open the game from its splash)",
+                caller);
+    return false;
+}
+
 void GameManager::onstartfirsttime() {
     if (Prefs::has_key(StoreKeys::FIRSTTIME_GENARAL)) return;
     Prefs::set_int(StoreKeys::LEVEL_GENERAL, 0);

@@ -37,6 +37,10 @@ public:
     /// stored value is negative or absurdly large; the stored value is left as it is.
     static int read_level();
 
+    /// True when a GameManager lives; otherwise one error line naming the caller. Screens that
+    /// read progress through the instance test this before they start.
+    static bool exists_for(const char* caller);
+
     /// Writes the first-run defaults unless they were written before.
     void onstartfirsttime();
     /// Forgets the first-run marker and reloads the active scene.

@@ -71,6 +71,7 @@ void UiManager2::awake() {
 }
 
 void UiManager2::start() {
+    if (!GameManager::exists_for("UiManager2")) return;
     GameManager& gm = *GameManager::instance;
     set_label(coincorner, std::to_string(gm.getcoin()));
     ctr_script = RaceLinks::find_control_game();
@@ -92,6 +93,7 @@ void UiManager2::start() {
 }
 
 void UiManager2::BTN_Play(GameObject* btn) {
+    if (!GameManager::exists_for("UiManager2")) return;
     if (btn) btn->set_active(false);
     GameManager& gm = *GameManager::instance;
     gm.is_start_play = true;
@@ -113,8 +115,10 @@ void UiManager2::BTN_Retry() {
 }
 
 void UiManager2::BTN_Next() {
+    if (!GameManager::exists_for("UiManager2")) return;
     GameManager& gm = *GameManager::instance;
     gm.setLevel(gm.getlevel() + 1);
+    Trace::event("level_changed", {{"level_general", gm.getlevel()}});
     LoadingControl::go_to_loading(TYPE_LOADING::GAME_PLAY);
 }
 

@@ -8,6 +8,7 @@
 
 void WinPanel::start() {
     instance = this;
+    if (!GameManager::exists_for("WinPanel")) return;
     start_routine(animfill());
 }
 
@@ -28,6 +29,7 @@ void WinPanel::Press_X3Coin_VideoAds() {
 }
 
 void WinPanel::RewardX3Coin_VideoAds() {
+    if (!GameManager::exists_for("WinPanel")) return;
     const int coins = GameManager::instance->getcoin() + kVideoBonus;
     GameManager::instance->setcoin(coins);
     Trace::event("coins_changed", {{"coin", coins}, {"paid", kVideoBonus}, {"by", "video"}});

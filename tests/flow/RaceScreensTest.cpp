@@ -237,3 +237,19 @@ TEST(RaceScreens, BoostCoolsDownTwentySecondsAndRestartsFromZero) {
     h.step_seconds(5.0);
     EXPECT_NEAR(bar->fill_amount(), 0.25f, 0.01f);
 }
+
+TEST(RaceScreens, WithoutAGameManagerTheScreensReportItAndKeepRunning) {
+    SceneHarness h(register_game_types);
+    LogLines log;
+    ASSERT_TRUE(
+        h.load_text(R"({"objects": [{"id": "race_ui", "prefab": "prefabs/ui/RaceUi.json"}]})"))
+        << h.last_error();
+    h.step();
+    EXPECT_EQ(log.errors.size(), 1u);
+    h.get<UiManager2>("race_ui")->BTN_Play(h.object("btn_play"));
+    EXPECT_EQ(log.errors.size(), 2u);
+    h.object("win_panel")->set_active(true);
+    h.step_seconds(1.0);
+    EXPECT_EQ(log.errors.size(), 3u);
+    EXPECT_EQ(h.store().get_int("coin", -1), -1);
+}
