@@ -1,13 +1,10 @@
 #include "flow/RaceLinks.h"
 
 #include "platform/core/GameObject.h"
-
-// The race and opponents land beside the screens; until their headers exist these links do
-// nothing, so the screens build and run on their own.
-#if __has_include("race/ControlGame.h")
 #include "race/ControlGame.h"
-#define KV_HAS_CONTROL_GAME 1
-#endif
+
+// The opponents and the hero land beside the screens; until their headers exist those links do
+// nothing, so the screens build and run on their own.
 #if __has_include("opponents/AiPlayer.h")
 #include "opponents/AiPlayer.h"
 #define KV_HAS_AI_PLAYER 1
@@ -20,11 +17,7 @@
 namespace RaceLinks {
 
 Ref<ControlGame> find_control_game() {
-#ifdef KV_HAS_CONTROL_GAME
     return GameObject::find_object_of_type<ControlGame>();
-#else
-    return nullptr;
-#endif
 }
 
 std::vector<Opponent> find_opponents() {
@@ -37,11 +30,7 @@ std::vector<Opponent> find_opponents() {
 }
 
 void instantiate_all_dumbels(const Ref<ControlGame>& ctr) {
-#ifdef KV_HAS_CONTROL_GAME
     if (ctr) ctr->instantiate_all_dumbels();
-#else
-    (void)ctr;
-#endif
 }
 
 void set_hero_speed(GameObject* hero, float speed) {

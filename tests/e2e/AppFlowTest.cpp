@@ -51,6 +51,12 @@ TEST(AppFlow, SplashThenLoadingThenTheRaceAndASecondStartIsCounted) {
     for (auto& e : t)
         if (e["event"] == "scene_loaded" && e["scene"] == "GamePlay")
             EXPECT_GE(e["time"].get<double>(), 8.0);
+    const nlohmann::json* screen = first(t, "start_screen");
+    ASSERT_TRUE(screen);
+    EXPECT_EQ((*screen)["level"], "LEVEL 1");
+    // The bot pressed Play on the start screen.
+    ASSERT_TRUE(first(t, "play"));
+    EXPECT_GT((*first(t, "play"))["time"].get<double>(), (*screen)["time"].get<double>());
     EXPECT_EQ(stored_int(data, "CountOpenAds"), 1);
 
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + data + " --autoplay --seed 5 --trace " + d +
