@@ -2,11 +2,20 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/render/RenderFrame.h"
+
+#include <algorithm>
 
 void Camera::describe(TypeInfo<Camera>& t) {
     t.field("field_of_view", &Camera::field_of_view)
         .field("near_clip", &Camera::near_clip)
-        .field("far_clip", &Camera::far_clip);
+        .field("far_clip", &Camera::far_clip)
+        .field("sky_top", &Camera::sky_top)
+        .field("sky_horizon", &Camera::sky_horizon)
+        .field("sky_bottom", &Camera::sky_bottom)
+        .field("fog", &Camera::fog)
+        .field("fog_start", &Camera::fog_start)
+        .field("fog_end", &Camera::fog_end);
 }
 
 LiveList<Camera>& Camera::live() {
@@ -41,6 +50,17 @@ CameraView Camera::view() const {
     v.near_plane = near_clip;
     v.far_plane = far_clip;
     return v;
+}
+
+void Camera::fill_frame(RenderFrame& f) const {
+    f.camera = view();
+    f.sky.top = sky_top;
+    f.sky.horizon = sky_horizon;
+    f.sky.ground = sky_bottom;
+    f.fog.enabled = fog;
+    f.fog.color = sky_horizon;  // far objects melt into the horizon
+    f.fog.start = fog_start;
+    f.fog.end = std::max(fog_end, fog_start + 0.01f);
 }
 
 Vec3 Camera::screen_to_world_point(const Vec3& screen) const {

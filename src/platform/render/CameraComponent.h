@@ -15,6 +15,14 @@ public:
     float field_of_view = 60.0f;  // scene-set: vertical, degrees
     float near_clip = 0.3f;  // scene-set
     float far_clip = 400.0f;  // scene-set
+    // What the camera shows behind everything: a sky gradient, and fog in the sky's horizon
+    // colour from fog_start to fog_end (distance from the camera).
+    Vec3 sky_top{0.33f, 0.62f, 0.95f};  // scene-set
+    Vec3 sky_horizon{0.80f, 0.90f, 0.98f};  // scene-set
+    Vec3 sky_bottom{0.58f, 0.76f, 0.93f};  // scene-set: below the horizon
+    bool fog = true;  // scene-set
+    float fog_start = 40.0f;  // scene-set
+    float fog_end = 160.0f;  // scene-set
 
     static void describe(TypeInfo<Camera>& t);
 
@@ -29,6 +37,8 @@ public:
     Ray screen_point_to_ray(const Vec2& screen) const;
     /// The view this camera gives now (its transform's pose and its lens).
     CameraView view() const;
+    /// Writes the camera's view, sky and fog into a frame.
+    void fill_frame(struct RenderFrame& frame) const;
 
 protected:
     void on_activation_changed(bool active) override;

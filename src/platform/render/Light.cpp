@@ -7,7 +7,9 @@ void Light::describe(TypeInfo<Light>& t) {
         .field("intensity", &Light::intensity)
         .field("shadows", &Light::shadows)
         .field("shadow_strength", &Light::shadow_strength)
-        .field("shadow_distance", &Light::shadow_distance);
+        .field("shadow_distance", &Light::shadow_distance)
+        .field("ambient_sky", &Light::ambient_sky)
+        .field("ambient_ground", &Light::ambient_ground);
 }
 
 LiveList<Light>& Light::live() {

@@ -13,6 +13,9 @@ public:
     bool shadows = true;  // scene-set
     float shadow_strength = 0.6f;  // scene-set
     float shadow_distance = 40.0f;  // scene-set: shadows are drawn this far from the camera
+    // Hemisphere ambient: what surfaces facing up and facing down get besides the sun.
+    Vec3 ambient_sky{0.40f, 0.44f, 0.52f};  // scene-set
+    Vec3 ambient_ground{0.26f, 0.24f, 0.22f};  // scene-set
 
     static void describe(TypeInfo<Light>& t);
 

@@ -33,7 +33,7 @@ struct DirectionalLight {
 struct SkyGradient {
     Vec3 top{0.33f, 0.62f, 0.95f};
     Vec3 horizon{0.80f, 0.90f, 0.98f};
-    Vec3 ground{0.62f, 0.70f, 0.78f};  // below the horizon
+    Vec3 ground{0.58f, 0.76f, 0.93f};  // below the horizon
 };
 
 struct Fog {

@@ -89,7 +89,12 @@ void RenderSystem::gather() {
     if (++gathers_ % 120 == 0) sweep();
     RenderFrame& f = frame_;
     f.clear_lists();
-    f.camera = Camera::main() ? Camera::main()->view() : CameraView{};
+    const RenderFrame defaults;
+    f.camera = defaults.camera;
+    f.sky = defaults.sky;
+    f.fog = defaults.fog;
+    f.ambient = defaults.ambient;
+    if (const Camera* cam = Camera::main()) cam->fill_frame(f);
 
     f.light = DirectionalLight{};
     if (const Light* l = Light::main()) {
@@ -99,6 +104,8 @@ void RenderSystem::gather() {
         f.light.shadows = l->shadows;
         f.light.shadow_strength = l->shadow_strength;
         f.light.shadow_distance = l->shadow_distance;
+        f.ambient.sky = l->ambient_sky;
+        f.ambient.ground = l->ambient_ground;
     }
 
     MeshRenderer::live().for_each([&](MeshRenderer* r) {

@@ -124,6 +124,23 @@ TEST_F(OffscreenRender, MaterialsMadeOrChangedInCodeShowOnTheNextFrame) {
     EXPECT_EQ(Assets::load<Material>("materials/racer_red.json").value()->tint, Vec4(1.0f));
 }
 
+TEST_F(OffscreenRender, TheMainCameraSetsSkyAndFog) {
+    SceneHarness h;
+    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+    h.step(1);
+    Camera* cam = Camera::main();
+    cam->sky_top = Vec3(0.9f, 0.2f, 0.1f);
+    Rgb top = at(draw(), 270, 2);
+    EXPECT_GT(top.r, top.b) << top.r << "," << top.g << "," << top.b;
+    // Fog from just past the camera turns the red box into the horizon colour.
+    cam->fog_start = 0.5f;
+    cam->fog_end = 1.0f;
+    cam->sky_horizon = Vec3(0.1f, 0.9f, 0.1f);
+    const Vec3 p = cam->world_to_screen_point(Vec3(0, 0.5f, 0));
+    const Rgb box = at(draw(), int(p.x), int(p.y));
+    EXPECT_TRUE(box.g > 200 && box.r < 60) << box.r << "," << box.g << "," << box.b;
+}
+
 TEST_F(OffscreenRender, UiDrawsPanelsFilledBarsTextAndWorldCanvasesOverTheScene) {
     SceneHarness h;
     ASSERT_TRUE(h.load_file(kFixtures + "ui_overlay.json")) << h.last_error();
