@@ -160,15 +160,16 @@ def fly():
 
 
 def bo():
-    """Crawling on all fours: hands and knees move in diagonal pairs."""
+    """A bear crawl: the body level at hip height, straight arms and legs walking in diagonal
+    pairs beneath it."""
     return clip(0.8, {
-        "torso": {"rotation": lambda p: [82, 5 * wave(p), 0],
-                  "position": lambda p: [0, -0.55 + 0.03 * abs(math.cos(TAU * p)), 0]},
+        "torso": {"rotation": lambda p: [85, 5 * wave(p), 0],
+                  "position": lambda p: [0, 0.03 * abs(math.cos(TAU * p)), 0]},
         "head": {"rotation": lambda p: [-70, 0, 0]},
-        "arm_l": {"rotation": lambda p: [-80 + 25 * wave(p), 0, -6]},
-        "arm_r": {"rotation": lambda p: [-80 - 25 * wave(p), 0, 6]},
-        "leg_l": {"rotation": lambda p: [15 - 20 * wave(p), 0, 0]},
-        "leg_r": {"rotation": lambda p: [15 + 20 * wave(p), 0, 0]},
+        "arm_l": {"rotation": lambda p: [-85 + 25 * wave(p), 0, -6]},
+        "arm_r": {"rotation": lambda p: [-85 - 25 * wave(p), 0, 6]},
+        "leg_l": {"rotation": lambda p: [-25 * wave(p), 0, 0]},
+        "leg_r": {"rotation": lambda p: [25 * wave(p), 0, 0]},
     })
 
 
