@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
 #include <memory>
 #include <thread>
 
@@ -29,10 +30,19 @@ public:
             const auto& [at, file] = shots_[next_++];
             Status s = Screenshot::save_png(file, width, height);
             if (s)
-                Log::infof("screenshot at {:.2f} s saved to {}", time, file);
+                // The trace keeps every log line and no paths: name the file only.
+                Log::infof("screenshot at {:.2f} s saved ({})", time,
+                           std::filesystem::path(file).filename().string());
             else
                 Log::error(s.error());
         }
+    }
+
+    /// Reports shots the run ended before.
+    void report_missed(double time) const {
+        for (size_t i = next_; i < shots_.size(); ++i)
+            Log::errorf("screenshot at {:.2f} s not taken: the run ended at {:.2f} s",
+                        shots_[i].first, time);
     }
 
 private:
@@ -97,6 +107,7 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
         const auto budget = std::chrono::microseconds(16667);
         if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }
+    screenshots.report_missed(Time::time());
     *target = nullptr;
     loop.set_event_pump(nullptr);
     set_active_window(nullptr);

@@ -49,7 +49,7 @@ TEST(WindowedRunner, SavesScreenshotsAtTheirGameTimesAndStopsAtTheLimit) {
     o.seconds = 0.5;
     o.window_w = 300;
     o.window_h = 480;
-    o.screenshots = {{0.4, b}, {0.1, a}};  // out of order on purpose
+    o.screenshots = {{0.4, b}, {0.1, a}, {2.0, h.data_dir() + "/late.png"}};  // out of order
     EXPECT_EQ(run_windowed(h.loop(), o), 0);
     // Offscreen frames are exactly 1/60 s, so the limit lands on frame 30.
     EXPECT_NEAR(Time::time(), 0.5, 1e-6);
@@ -64,7 +64,10 @@ TEST(WindowedRunner, SavesScreenshotsAtTheirGameTimesAndStopsAtTheLimit) {
     }
     EXPECT_TRUE(log.has_info("offscreen")) << "one line says no display is needed";
     EXPECT_TRUE(log.has_info("0.10 s"));
-    EXPECT_TRUE(log.errors.empty()) << log.errors.front();
+    // A shot past the end of the run is reported, not silently dropped.
+    ASSERT_EQ(log.errors.size(), 1u);
+    EXPECT_NE(log.errors[0].find("2.00 s not taken"), std::string::npos) << log.errors[0];
+    EXPECT_FALSE(std::filesystem::exists(h.data_dir() + "/late.png"));
 }
 
 TEST(WindowedRunner, AWindowThatCannotOpenSaysWhyAndFails) {
