@@ -4,6 +4,7 @@
 //   BM_PhysicsStep200: one fixed step (poses in, simulate, poses out) and its callbacks.
 //   BM_ControllerMove: one character-controller move across the piles' scene.
 //   BM_OverlapSphere / BM_RayCast: one query each, as the hero makes them every step.
+//   BM_RaceSceneStep / BM_RaceSceneOverlap: the same on the race scene as it loads.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/Behaviour.h"
@@ -14,6 +15,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/RegisterGameTypes.h"
+#include "support/SceneHarness.h"
 
 namespace {
 class Listener : public Behaviour {
@@ -105,6 +108,36 @@ void BM_RayCast(benchmark::State& state) {
     benchmark::DoNotOptimize(hits);
 }
 BENCHMARK(BM_RayCast)->Unit(benchmark::kMicrosecond);
+void BM_RaceSceneStep(benchmark::State& state) {
+    SceneHarness h(register_game_types);
+    if (!h.load_scene("GamePlay")) {
+        state.SkipWithError(h.last_error().c_str());
+        return;
+    }
+    h.step(60);
+    PhysicsSystem* physics = PhysicsSystem::current();
+    for (auto _ : state) {
+        physics->step(0.02f);
+        physics->dispatch_events();
+    }
+    state.counters["bodies"] = physics->body_count();
+}
+BENCHMARK(BM_RaceSceneStep)->Unit(benchmark::kMicrosecond);
+
+void BM_RaceSceneOverlap(benchmark::State& state) {
+    SceneHarness h(register_game_types);
+    if (!h.load_scene("GamePlay")) {
+        state.SkipWithError(h.last_error().c_str());
+        return;
+    }
+    h.step(60);
+    GameObject* hero = GameObject::find_with_tag("Player");
+    const Vec3 at = hero ? hero->transform()->position() : Vec3(0.0f);
+    size_t found = 0;
+    for (auto _ : state) found += Physics::overlap_sphere(at, 2.0f).size();
+    benchmark::DoNotOptimize(found);
+}
+BENCHMARK(BM_RaceSceneOverlap)->Unit(benchmark::kMicrosecond);
 }  // namespace
 
 BENCHMARK_MAIN();

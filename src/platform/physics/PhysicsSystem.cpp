@@ -249,7 +249,13 @@ void PhysicsSystem::refresh_attachment(Entry& e) {
     Collider* c = e.collider;
     Rigidbody* rb = e.controller ? nullptr : c->attached_rigidbody();
     e.rb = rb;
-    e.primary = rb && rb->game_object() == c->game_object() && simulated_collider(*rb) == c;
+    const Collider* sim = rb ? simulated_collider(*rb) : nullptr;
+    e.primary = rb && sim == c;
+    if (rb && !sim && !rb->is_kinematic() && warned_.insert(rb->instance_id()).second)
+        Log::errorf(
+            "physics: the Rigidbody of '{}' has no solid collider of its own, so nothing "
+            "simulates it; its children's colliders follow its transform",
+            rb->game_object()->name());
 }
 
 BodyKind PhysicsSystem::kind_for(const Entry& e) const {

@@ -13,6 +13,7 @@
 // then reports exit, to the side whose partner still exists. Main thread only.
 #include <map>
 #include <memory>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -93,4 +94,5 @@ private:
     std::map<BodyId, Ref<Collider>> leaving_;
     std::map<BodyId, Ref<Collider>> resolving_;
     bool attachments_dirty_ = false;
+    std::unordered_set<uint64_t> warned_;  // rigid bodies already reported as shapeless
 };

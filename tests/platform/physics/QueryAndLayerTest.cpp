@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "ContactProbe.h"
+#include "platform/core/Log.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/SceneHarness.h"
@@ -148,4 +149,29 @@ TEST(PhysicsCompound, ChildCollidersRideWithTheirRigidBodyAndReportToIt) {
     ContactProbe* cart = h.get<ContactProbe>("cart");
     EXPECT_EQ(cart->count("trigger_enter:Zone"), 1) << "the child's contacts reach the body";
     EXPECT_EQ(h.get<SphereCollider>("flag")->attached_rigidbody(), h.get<Rigidbody>("cart"));
+}
+
+TEST(PhysicsCompound, RigidBodyWithoutItsOwnColliderSaysSoOnceAndStaysPut) {
+    SceneHarness h(reg);
+    std::vector<std::string> errors;
+    Log::set_stderr_enabled(false);
+    const int sink = Log::add_sink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::error) errors.emplace_back(line);
+    });
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+      {"id": "rig", "name": "Rig", "position": [0, 3, 0], "components": [{"type": "Rigidbody"}],
+       "children": [{"id": "a", "name": "A", "components": [{"type": "BoxCollider"}]},
+                    {"id": "b", "name": "B", "position": [2, 0, 0],
+                     "components": [{"type": "BoxCollider"}]}]}
+    ]})"))
+        << h.last_error();
+    h.step_seconds(0.5);
+    Log::remove_sink(sink);
+    Log::set_stderr_enabled(true);
+    ASSERT_EQ(errors.size(), 1u);
+    EXPECT_NE(errors[0].find("'Rig'"), std::string::npos) << errors[0];
+    EXPECT_FLOAT_EQ(h.object("rig")->transform()->position().y, 3.0f);
+    RaycastHit hit;
+    ASSERT_TRUE(Physics::raycast(Vec3(2, 10, 0), Vec3(0, -1, 0), hit, 20.0f));
+    EXPECT_EQ(hit.collider, h.get<BoxCollider>("b"));
 }
