@@ -99,8 +99,9 @@ void EventInput::focus_lost() {
     if (primary_held_) {
         primary_held_ = false;
         Input::set_pointer(Input::pointer_position(), false);
+        Input::state().canceled = true;
     }
-    for (auto& t : Input::state().touches) t.phase = Touch::Phase::ended;
+    for (auto& t : Input::state().touches) t.phase = Touch::Phase::canceled;
     extra_.clear();
     Input::state().keys_held.clear();
 }

@@ -4,8 +4,8 @@
 // behave the same: the left mouse button or the first finger down is the primary pointer
 // (touch 0); further fingers are extra touches with ids 1, 2, ... Mouse motion with no button
 // held still moves the pointer, so the horizontal mouse axis works as on a desktop. Other
-// mouse buttons press nothing. Losing the window's focus lifts every finger and key, so
-// nothing stays held while the player is away.
+// mouse buttons press nothing. Losing the window's focus cancels every finger and lifts every
+// key, so nothing stays held while the player is away and no button clicks from it.
 #include <cstdint>
 #include <string>
 #include <unordered_map>

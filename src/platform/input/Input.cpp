@@ -14,12 +14,16 @@ void Input::begin_frame() {
     s_.keys_down.clear();
     s_.down = false;
     s_.up = false;
+    s_.canceled = false;
     s_.text.clear();
     s_.pointer_delta = Vec2(0.0f);
     s_.over_ui = false;
     // Touches that ended last frame are gone; the rest become stationary until moved.
     s_.touches.erase(std::remove_if(s_.touches.begin(), s_.touches.end(),
-                                    [](const Touch& t) { return t.phase == Touch::Phase::ended; }),
+                                    [](const Touch& t) {
+                                        return t.phase == Touch::Phase::ended ||
+                                               t.phase == Touch::Phase::canceled;
+                                    }),
                      s_.touches.end());
     for (auto& t : s_.touches) t.phase = Touch::Phase::stationary;
 }

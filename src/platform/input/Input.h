@@ -13,7 +13,7 @@ enum class Key { none, n, space, escape, enter, backspace, left, right, up, down
 struct Touch {
     int id = 0;
     Vec2 position{0.0f};  // pixels, origin at the top-left of the window
-    enum class Phase { began, moved, stationary, ended } phase = Phase::began;
+    enum class Phase { began, moved, stationary, ended, canceled } phase = Phase::began;
 };
 
 // Filled by input sources (step 1 of the frame).
@@ -21,6 +21,7 @@ struct InputState {
     std::vector<Key> keys_down, keys_held;
     Vec2 pointer{0.0f}, pointer_delta{0.0f};
     bool held = false, down = false, up = false;
+    bool canceled = false;  // this frame's release was a cancel (the window lost the focus)
     std::vector<Touch> touches;
     std::string text;
     bool has_stick = false;
@@ -41,6 +42,9 @@ public:
     static bool pointer_held() { return s_.held; }
     static bool pointer_down() { return s_.down; }
     static bool pointer_up() { return s_.up; }
+    /// True when this frame's release cancels the press rather than completing it (the window
+    /// lost the focus): buttons do not click on it.
+    static bool pointer_canceled() { return s_.canceled; }
     /// Horizontal mouse/pointer movement this frame in pixels (the "Mouse X" axis).
     static float mouse_x_axis() { return s_.pointer_delta.x; }
     /// Active touches (the primary pointer counts as touch 0 with a mouse).

@@ -193,7 +193,8 @@ void UiSystem::release(const Vec2& p) {
     Button* b = button_.get();
     if (b) {
         b->pressed_ = false;
-        if (!dragging_ && handlers_at(p).button.get() == b) b->click();
+        const bool completed = !dragging_ && !Input::pointer_canceled();
+        if (completed && handlers_at(p).button.get() == b) b->click();
     }
     button_ = nullptr;
     joystick_ = nullptr;

@@ -145,6 +145,8 @@ TEST(EventInput, KeysTextAndFocusLoss) {
     EXPECT_FALSE(Input::get_key(Key::left));
     EXPECT_FALSE(Input::pointer_held());
     EXPECT_TRUE(Input::pointer_up());
+    EXPECT_TRUE(Input::pointer_canceled());
+    for (const Touch& t : Input::touches()) EXPECT_EQ(t.phase, Touch::Phase::canceled);
     Input::begin_frame();
     EXPECT_TRUE(Input::touches().empty());
 }

@@ -80,6 +80,23 @@ TEST(Button, NotInteractableOrInactiveButtonsDoNotClick) {
     EXPECT_TRUE(m.probe->calls.empty());
 }
 
+// A press the platform cancels (the window lost the focus) ends without a click.
+TEST(Button, ACanceledPressDoesNotClick) {
+    Menu m;
+    bool cancel = false;
+    m.h.loop().add_hook(FramePhase::input, [&](float) {
+        if (cancel) Input::state().canceled = true;
+    });
+    const Vec2 play = centre_of(m.h, "play");
+    m.h.pointer(play.x, play.y, true);
+    m.h.step();
+    cancel = true;
+    m.h.pointer(play.x, play.y, false);
+    m.h.step();
+    EXPECT_TRUE(m.probe->calls.empty());
+    EXPECT_FALSE(m.h.get<Button>("play")->pressed());
+}
+
 // UI gets the pointer first: game code sees a press on a button as over the UI.
 TEST(Button, PressOnUiIsMarkedOverUiForTheGame) {
     Menu m;
