@@ -116,3 +116,35 @@ TEST(DrawList, AMissingSpriteIsMarkedForTheFallback) {
     EXPECT_EQ(f.get(0.7f).kind, Kind::solid);
     EXPECT_TRUE(f.get(0.4f).sprite_missing);
 }
+
+// A bar over a racer: a world canvas keeps canvas units (y up) and says where it stands.
+TEST(DrawList, WorldCanvasItemsStayInCanvasUnitsWithTheirPlacement) {
+    SceneHarness h;
+    set_window(540, 960);
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+      {"id": "bar", "position": [2, 3, 4], "scale": [0.01, 0.01, 0.01],
+       "components": [{"type": "RectLayout", "fields": {"size_delta": [200, 40]}},
+                      {"type": "Canvas", "fields": {"mode": 1}}],
+       "children": [
+         {"id": "fill", "components": [
+            {"type": "RectLayout", "fields": {"anchor_min": [0, 0], "anchor_max": [1, 1], "size_delta": [0, 0]}},
+            {"type": "Image", "fields": {"color": [0.9, 1, 1, 1], "fill_method": 1, "fill_amount": 0.5}}]},
+         {"id": "rise", "components": [
+            {"type": "RectLayout", "fields": {"anchor_min": [0, 0], "anchor_max": [1, 1], "size_delta": [0, 0]}},
+            {"type": "Image", "fields": {"color": [0.8, 1, 1, 1], "fill_method": 2, "fill_amount": 0.25}}]}]}]})"))
+        << h.last_error();
+    std::vector<UiDrawItem> items;
+    UiSystem::build_draw_list(Input::screen_size(), items);
+    const UiDrawItem* fill = item_with_red(items, 0.9f);
+    ASSERT_NE(fill, nullptr);
+    EXPECT_TRUE(fill->world);
+    expect_box(fill->rect, {{-100, -20}, {0, 20}});  // centred on the pivot, left half shown
+    const Vec4 centre = fill->to_world * Vec4(0, 0, 0, 1);
+    EXPECT_NEAR(centre.x, 2, 1e-5f);
+    EXPECT_NEAR(centre.z, 4, 1e-5f);
+    const UiDrawItem* rise = item_with_red(items, 0.8f);
+    ASSERT_NE(rise, nullptr);
+    expect_box(rise->rect, {{-100, -20}, {100, -10}});  // from the bottom, y up
+    expect_box(rise->uv, {{0, 0.75f}, {1, 1}});  // the picture's lower quarter
+    EXPECT_TRUE(UiSystem::screen_rect(h.object("fill")).empty()) << "no presses on world canvases";
+}
