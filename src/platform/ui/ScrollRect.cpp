@@ -27,7 +27,8 @@ void ScrollRect::describe(TypeInfo<ScrollRect>& t) {
         .field("vertical", &ScrollRect::vertical)
         .field("clamped", &ScrollRect::clamped)
         .field("inertia", &ScrollRect::inertia)
-        .field("deceleration_rate", &ScrollRect::deceleration_rate);
+        .field("deceleration_rate", &ScrollRect::deceleration_rate)
+        .field("elasticity", &ScrollRect::elasticity);
 }
 
 GameObject* ScrollRect::view_object() const {

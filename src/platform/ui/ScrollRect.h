@@ -30,6 +30,9 @@ public:
     bool clamped = true;  // scene-set
     bool inertia = true;  // scene-set
     float deceleration_rate = 0.135f;  // scene-set: velocity kept after one second
+    // scene-set: the spring factor that snapping code (pagers) eases toward a page with; the
+    // view itself never lets the content past its edges.
+    float elasticity = 0.1f;
 
     static void describe(TypeInfo<ScrollRect>& t);
 

@@ -93,6 +93,7 @@ TEST(ScrollRect, InertiaGlidesOnAfterARelease) {
     for (float y = 580; y >= 400; y -= 20) s.move({270, y});
     s.move({270, 400}, false);
     const float released = s.content_top();
+    EXPECT_GT(s.scroll->velocity().y, 0.0f) << "content moving up has an upward velocity (y up)";
     s.h.step(5);
     EXPECT_LT(s.content_top(), released - 1.0f) << "the content keeps moving up";
     s.h.step(600);
