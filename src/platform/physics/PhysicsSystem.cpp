@@ -44,14 +44,13 @@ std::vector<Registered>& systems() {
 }
 
 // The layer matrix is a project setting: every system of the run starts from it.
+struct LayerMatrix {
+    uint32_t masks[max_layers];
+    LayerMatrix() { std::fill(std::begin(masks), std::end(masks), all_layers); }
+};
 uint32_t* layer_masks() {
-    static uint32_t masks[max_layers];
-    static bool init = [] {
-        std::fill(std::begin(masks), std::end(masks), all_layers);
-        return true;
-    }();
-    (void)init;
-    return masks;
+    static LayerMatrix matrix;
+    return matrix.masks;
 }
 
 Vec3 world_scale(const Transform* t) {
@@ -99,10 +98,6 @@ std::vector<Ref<Behaviour>> receivers_of(const Collider& c) {
         add(rb->game_object());
     return out;
 }
-
-int clamped_layer(const GameObject* go) {
-    return go->layer();
-}
 }  // namespace
 
 void register_physics_types(Registry& r) {
@@ -114,7 +109,7 @@ void register_physics_types(Registry& r) {
     r.add<CharacterController>("CharacterController");
 }
 
-PhysicsSystem::PhysicsSystem(World& world) : world_owner_(world) {
+PhysicsSystem::PhysicsSystem(World& world) {
     systems().push_back({&world, this});
     const uint32_t* m = layer_masks();
     for (int a = 0; a < max_layers; ++a)
@@ -286,7 +281,7 @@ void PhysicsSystem::build(Entry& e) {
     e.failed = false;
     e.version = t->pose_version();
     e.scale = world_scale(t);
-    e.layer = clamped_layer(c->game_object());
+    e.layer = c->game_object()->layer();
     refresh_attachment(e);
     if (e.controller) {
         auto& cc = static_cast<CharacterController&>(*c);
@@ -354,7 +349,7 @@ void PhysicsSystem::sync_entry(Entry& e) {
         else
             world_.set_pose(e.id, t->position(), t->rotation());
     }
-    const int layer = clamped_layer(c->game_object());
+    const int layer = c->game_object()->layer();
     if (layer != e.layer) {
         e.layer = layer;
         if (e.controller)

@@ -83,7 +83,6 @@ private:
     void deliver(const Contact& ev, const Ref<Collider>& self, const Ref<Collider>& other,
                  bool flip);
 
-    World& world_owner_;
     PhysicsWorld world_;
     // Active colliders sorted by body id. An entry is dropped in the same call that deactivates
     // its collider (World runs it on destroy too) or in the collider's destructor, so the raw
