@@ -6,6 +6,7 @@
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -98,6 +99,43 @@ std::vector<Ref<Behaviour>> receivers_of(const Collider& c) {
         add(rb->game_object());
     return out;
 }
+// The "physics" section of the settings: {"gravity": [x, y, z], "ignore_layer_collision":
+// [[a, b], ...]}. A bad entry gets one error line and is skipped.
+void apply_settings(PhysicsWorld& world) {
+    const nlohmann::json physics = Settings::get<nlohmann::json>("physics", nlohmann::json());
+    if (physics.is_null()) return;
+    if (!physics.is_object()) {
+        Log::error("settings: physics must be an object; physics defaults are used");
+        return;
+    }
+    if (auto g = physics.find("gravity"); g != physics.end()) {
+        if (g->is_array() && g->size() == 3 && (*g)[0].is_number() && (*g)[1].is_number() &&
+            (*g)[2].is_number())
+            world.set_gravity(
+                Vec3((*g)[0].get<float>(), (*g)[1].get<float>(), (*g)[2].get<float>()));
+        else
+            Log::errorf("settings: physics.gravity must be [x, y, z], not {}", g->dump());
+    }
+    if (auto pairs = physics.find("ignore_layer_collision"); pairs != physics.end()) {
+        if (!pairs->is_array()) {
+            Log::errorf("settings: physics.ignore_layer_collision must be a list of [a, b] pairs");
+            return;
+        }
+        for (const nlohmann::json& p : *pairs) {
+            const bool ok = p.is_array() && p.size() == 2 && p[0].is_number_integer() &&
+                            p[1].is_number_integer() && p[0].get<int>() >= 0 &&
+                            p[0].get<int>() < max_layers && p[1].get<int>() >= 0 &&
+                            p[1].get<int>() < max_layers;
+            if (ok)
+                world.set_layers_collide(p[0].get<int>(), p[1].get<int>(), false);
+            else
+                Log::errorf(
+                    "settings: physics.ignore_layer_collision entry {} is not a pair of "
+                    "layers 0..31; skipped",
+                    p.dump());
+        }
+    }
+}
 }  // namespace
 
 void register_physics_types(Registry& r) {
@@ -115,6 +153,7 @@ PhysicsSystem::PhysicsSystem(World& world) {
     for (int a = 0; a < max_layers; ++a)
         for (int b = a; b < max_layers; ++b)
             if (!((m[a] >> b) & 1u)) world_.set_layers_collide(a, b, false);
+    apply_settings(world_);
     world.for_each_loaded_object([this](GameObject* go) {
         for (auto& comp : go->components())
             if (auto* c = dynamic_cast<Collider*>(comp.get()); c && c->is_active_and_enabled())

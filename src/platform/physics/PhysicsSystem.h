@@ -32,7 +32,8 @@ void register_physics_types(Registry& r);
 
 class PhysicsSystem {
 public:
-    /// Makes the physics of `world` and takes in the colliders already active in it.
+    /// Makes the physics of `world` (gravity and ignored layer pairs from the "physics"
+    /// settings) and takes in the colliders already active in it.
     explicit PhysicsSystem(World& world);
     ~PhysicsSystem();
     PhysicsSystem(const PhysicsSystem&) = delete;

@@ -4,6 +4,7 @@
 
 #include "ContactProbe.h"
 #include "platform/core/Log.h"
+#include "platform/core/Settings.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
 #include "support/SceneHarness.h"
@@ -174,4 +175,35 @@ TEST(PhysicsCompound, RigidBodyWithoutItsOwnColliderSaysSoOnceAndStaysPut) {
     RaycastHit hit;
     ASSERT_TRUE(Physics::raycast(Vec3(2, 10, 0), Vec3(0, -1, 0), hit, 20.0f));
     EXPECT_EQ(hit.collider, h.get<BoxCollider>("b"));
+}
+
+TEST(PhysicsLayers, SettingsSetGravityAndIgnoredPairsAndBadEntriesAreSkipped) {
+    Settings::set_json(nlohmann::json::parse(R"({"physics": {
+        "gravity": [0, -20, 0],
+        "ignore_layer_collision": [[10, 11], [3, 40], "x"]}})"));
+    std::vector<std::string> errors;
+    Log::set_stderr_enabled(false);
+    const int sink = Log::add_sink([&](LogLevel level, std::string_view line) {
+        if (level == LogLevel::error) errors.emplace_back(line);
+    });
+    {
+        SceneHarness h(reg);
+        ASSERT_TRUE(h.load_text(R"({"objects": [
+          {"id": "floor", "name": "Floor", "layer": 11, "position": [0, -0.5, 0],
+           "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
+          {"id": "ghost", "name": "Ghost", "layer": 10, "position": [0, 1, 0],
+           "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]},
+          {"id": "stone", "name": "Stone", "position": [3, 21, 0],
+           "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]}
+        ]})"))
+            << h.last_error();
+        h.step_seconds(1.0);
+        EXPECT_LT(h.object("ghost")->transform()->position().y, -1.0f);
+        // 1 s at 20 m/s2 is 10 m; 9.81 would leave it near 16.1.
+        EXPECT_NEAR(h.object("stone")->transform()->position().y, 11.0f, 0.5f);
+    }
+    Settings::set_json(nlohmann::json::object());
+    Log::remove_sink(sink);
+    Log::set_stderr_enabled(true);
+    EXPECT_EQ(errors.size(), 2u);
 }
