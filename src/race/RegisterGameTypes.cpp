@@ -15,6 +15,7 @@
 #include "race/ControlGame.h"
 #include "race/Dumble_position.h"
 #include "race/Dumble_type.h"
+#include "race/PlayerController.h"
 #include "race/RaceStarter.h"
 #include "race/SubLevelDetails.h"
 
@@ -27,6 +28,7 @@ void register_race_types(Registry& r) {
     r.add<Dumble_position>("Dumble_position");
     r.add<Dumble_type>("Dumble_type");
     r.add<RaceStarter>("RaceStarter");
+    r.add<PlayerController>("PlayerController");
 }
 
 void register_flow_types(Registry& r) {

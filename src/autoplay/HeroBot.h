@@ -1,0 +1,29 @@
+#pragma once
+// HeroBot: plays the hero of a race through the joystick only, as a thumb would. Each frame it
+// looks at the scene (where the hero, its dumbbells and its pusher are, what the stage holds, how
+// big the hero has grown) and writes one stick value. It never calls game code or moves objects.
+#include "platform/core/Math.h"
+
+class PlayerController;
+
+class HeroBot {
+public:
+    /// Writes this frame's stick value into the input state. Returns false (and leaves the stick
+    /// alone) when no race is under way for the hero.
+    bool poll();
+
+private:
+    enum class Goal { collect, push };
+    Vec2 decide(PlayerController& hero);
+    Vec2 steer_to(const Vec3& from, const Vec3& to) const;
+    Vec2 unstick(const Vec3& at, const Vec2& want);
+
+    Goal goal_ = Goal::collect;
+    int stage_ = -1;
+    // Stuck detection: where the hero was when the bot last checked, and a sidestep in progress.
+    Vec3 last_check_{0.0f};
+    int frames_since_check_ = 0;
+    int sidestep_frames_ = 0;
+    float sidestep_x_ = 1.0f;
+    int frame_ = 0;
+};
