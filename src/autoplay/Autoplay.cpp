@@ -1,8 +1,10 @@
 #include "autoplay/Autoplay.h"
 
 #include "autoplay/MenuBot.h"
+#include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
+#include "platform/ui/Joystick.h"
 
 #if __has_include("autoplay/HeroBot.h")
 #include "autoplay/HeroBot.h"
@@ -19,6 +21,11 @@ public:
 
     void poll(int64_t, double) override {
         if (menu_.poll()) {
+            release_stick();
+            return;
+        }
+        // A thumb goes to the stick only once the joystick is on screen.
+        if (!GameObject::find_object_of_type<Joystick>()) {
             release_stick();
             return;
         }

@@ -34,7 +34,9 @@ GameObject* MenuBot::next_target() {
     if (GameObject* play = shown("btn_play")) {
         GameObject* field = shown("NameField");
         if (field && field != screen_) typed_ = false;  // a new start screen
-        if (!name_.empty() && field && !typed_) return field;
+        // A field that already shows a name (the last race's) is left as it is.
+        const auto* f = field ? field->get_component<InputField>() : nullptr;
+        if (!name_.empty() && f && f->text.empty() && !typed_) return field;
         return play;
     }
     if (GameObject* b = shown("btn_next")) return b;

@@ -63,3 +63,15 @@ TEST(MenuBot, PressesNextOnTheWinPanelAndRetryOnTheLosePanel) {
         if (c.win) EXPECT_EQ(b.h.store().get_int("coin", 0), 20);
     }
 }
+
+TEST(MenuBot, LeavesTheLastRacesNameAsItIs) {
+    Bot b(2);
+    b.h.step_seconds(3.0);
+    const std::string name = GameManager::instance->player_name;
+    ASSERT_NE(name, "YOU");
+    b.h.world().replace_scene("GamePlay");
+    ASSERT_TRUE(b.h.load_file("tests/fixtures/flow/RaceScreens.json")) << b.h.last_error();
+    b.h.step_seconds(3.0);
+    EXPECT_FALSE(b.active("btn_play"));
+    EXPECT_EQ(GameManager::instance->player_name, name);
+}
