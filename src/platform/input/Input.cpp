@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/Settings.h"
+
 bool Input::get_key_down(Key k) {
     return std::find(s_.keys_down.begin(), s_.keys_down.end(), k) != s_.keys_down.end();
 }
@@ -17,6 +19,7 @@ void Input::begin_frame() {
     s_.canceled = false;
     s_.text.clear();
     s_.pointer_delta = Vec2(0.0f);
+    s_.mouse_axis_scale = Settings::get<float>("input.mouse_axis_scale", 0.1f);
     s_.over_ui = false;
     // Touches that ended last frame are gone; the rest become stationary until moved.
     s_.touches.erase(std::remove_if(s_.touches.begin(), s_.touches.end(),

@@ -29,6 +29,7 @@ struct InputState {
     Vec2 screen{540.0f, 960.0f};
     bool over_ui = false;
     bool text_input_wanted = false;  // set by the UI while an input field has focus
+    float mouse_axis_scale = 0.1f;  // axis units per pixel, from the settings each frame
 };
 
 class Input {
@@ -45,8 +46,11 @@ public:
     /// True when this frame's release cancels the press rather than completing it (the window
     /// lost the focus): buttons do not click on it.
     static bool pointer_canceled() { return s_.canceled; }
-    /// Horizontal mouse/pointer movement this frame in pixels (the "Mouse X" axis).
-    static float mouse_x_axis() { return s_.pointer_delta.x; }
+    /// Pointer movement this frame in pixels (x right, y down).
+    static Vec2 pointer_delta() { return s_.pointer_delta; }
+    /// The "Mouse X" axis: horizontal pointer movement this frame in pixels times the axis
+    /// scale, the setting "input.mouse_axis_scale" (0.1 when not set).
+    static float mouse_x_axis() { return s_.pointer_delta.x * s_.mouse_axis_scale; }
     /// Active touches (the primary pointer counts as touch 0 with a mouse).
     static const std::vector<Touch>& touches() { return s_.touches; }
     /// Text typed this frame (for input fields).

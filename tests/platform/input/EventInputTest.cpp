@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/core/Settings.h"
 #include "platform/input/EventInput.h"
 
 namespace {
@@ -10,17 +11,17 @@ namespace {
 struct Seen {
     Vec2 pointer;
     bool held, down, up;
-    float mouse_x;
+    float moved_x;  // pixels
     std::vector<std::pair<int, Touch::Phase>> touches;
     bool operator==(const Seen& o) const {
         return pointer == o.pointer && held == o.held && down == o.down && up == o.up &&
-               mouse_x == o.mouse_x && touches == o.touches;
+               moved_x == o.moved_x && touches == o.touches;
     }
 };
 
 Seen seen() {
-    Seen s{Input::pointer_position(), Input::pointer_held(), Input::pointer_down(),
-           Input::pointer_up(),       Input::mouse_x_axis(), {}};
+    Seen s{Input::pointer_position(), Input::pointer_held(),    Input::pointer_down(),
+           Input::pointer_up(),       Input::pointer_delta().x, {}};
     for (const Touch& t : Input::touches()) s.touches.emplace_back(t.id, t.phase);
     std::sort(s.touches.begin(), s.touches.end());
     return s;
@@ -161,6 +162,26 @@ TEST(EventInput, PlatformKeyNames) {
         {"", Key::none}};
     for (const auto& [name, key] : names)
         EXPECT_EQ(EventInput::key_by_platform_name(name), key) << name;
+}
+
+// "Mouse X" is the horizontal movement times the axis scale from the settings.
+TEST(EventInput, TheMouseXAxisScalesPixelsBySetting) {
+    for (const auto& [settings, scale] : std::vector<std::pair<const char*, float>>{
+             {R"({})", 0.1f}, {R"({"input": {"mouse_axis_scale": 0.5}})", 0.5f}}) {
+        SCOPED_TRACE(settings);
+        Settings::set_json(nlohmann::json::parse(settings));
+        const auto frames = run({
+            [](EventInput& in) {
+                in.pointer_move(EventInput::kMouse, {100, 0});
+            },
+            [](EventInput& in) {
+                in.pointer_move(EventInput::kMouse, {140, 0});
+            },
+        });
+        EXPECT_FLOAT_EQ(Input::mouse_x_axis(), 40 * scale);
+        EXPECT_FLOAT_EQ(frames[1].moved_x, 40);
+    }
+    Settings::set_json(nlohmann::json::object());
 }
 
 TEST(EventInput, ResizeSetsTheScreenSizeAndIgnoresEmptySizes) {
