@@ -55,6 +55,10 @@ COLLECT_DEPTH = 13.0
 PUSHER_Z = 15.0
 END_Z = 41.0
 BLOCK_SIZE = 2.0
+# The pusher's collider, in the block's own units (it is scaled by BLOCK_SIZE): from the ground
+# to 5 up, so a racer gliding at the Fly height still meets it.
+PUSHER_COLLIDER_HEIGHT = 2.5
+PUSHER_COLLIDER_CENTER_Y = 0.75
 BALL_DIAMETER = 2.0
 SLOT_COLUMNS = 8
 SLOT_ROWS = 8
@@ -283,7 +287,10 @@ def pusher(sid, lane):
                components=[
                    comp("BoxPush", finish_pos=ref("%s_end%d" % (sid, lane))),
                    mesh_renderer(MESH_BOX, "pusher_" + colour),
-                   box_collider(),
+                   # Taller than the block: on a Fly stage the racer glides at 3.8 after the
+                   # block's first leap, and its forward ray must still meet the block to leap on.
+                   comp("BoxCollider", center=[0, PUSHER_COLLIDER_CENTER_Y, 0],
+                        size=[1, PUSHER_COLLIDER_HEIGHT, 1]),
                    comp("Rigidbody", is_kinematic=True, freeze_rotation=True, mass=4.0,
                         drag=2.0),
                ],
