@@ -1,15 +1,11 @@
 #include "autoplay/Autoplay.h"
 
+#include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Joystick.h"
-
-#if __has_include("autoplay/HeroBot.h")
-#include "autoplay/HeroBot.h"
-#define KV_HAS_HERO_BOT 1
-#endif
 
 namespace {
 // The whole app's bot: the menu bot works the screens; between screens the hero bot races.
@@ -29,12 +25,7 @@ public:
             release_stick();
             return;
         }
-#ifdef KV_HAS_HERO_BOT
         if (!hero_.poll()) release_stick();
-#else
-        Input::state().has_stick = true;
-        Input::state().stick = Vec2(0.0f, 1.0f);
-#endif
     }
 
 private:
@@ -43,9 +34,7 @@ private:
         Input::state().stick = Vec2(0.0f);
     }
     MenuBot menu_;
-#ifdef KV_HAS_HERO_BOT
     HeroBot hero_;
-#endif
 };
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include "flow/FlowTestSupport.h"
 #include "flow/GameManager.h"
 #include "flow/LoadingControl.h"
+#include "flow/RaceLinks.h"
 #include "flow/UiManager2.h"
 #include "flow/UnlockPlayerControl.h"
 #include "platform/scene_io/SceneManager.h"
@@ -252,4 +253,20 @@ TEST(RaceScreens, WithoutAGameManagerTheScreensReportItAndKeepRunning) {
     h.step_seconds(1.0);
     EXPECT_EQ(log.errors.size(), 3u);
     EXPECT_EQ(h.store().get_int("coin", -1), -1);
+}
+
+TEST(RaceScreens, BoostSetsTheHerosSpeedToEighteenForTheRestOfTheRace) {
+    SceneHarness h(register_game_types);
+    ASSERT_TRUE(h.load_scene("GamePlay")) << h.last_error();
+    h.step();
+    auto* ui = UiManager2::instance.get();
+    ASSERT_TRUE(ui && ui->player);
+    ASSERT_GT(RaceLinks::hero_speed(ui->player.get()), 0.0f);
+    ui->RewardSpeedUp_VideAds();
+    EXPECT_FLOAT_EQ(RaceLinks::hero_speed(ui->player.get()), 18.0f);
+    h.step_seconds(21.0);
+    EXPECT_FALSE(ui->isTangSpeed);
+    EXPECT_FLOAT_EQ(RaceLinks::hero_speed(ui->player.get()), 18.0f);
+    ui->RewardSpeedUp_VideAds();  // no stacking
+    EXPECT_FLOAT_EQ(RaceLinks::hero_speed(ui->player.get()), 18.0f);
 }
