@@ -77,6 +77,10 @@ void EventInput::pointer_move(int64_t pointer, const Vec2& pos) {
 
 void EventInput::key_down(Key k, bool repeat) {
     if (k == Key::none || repeat) return;
+    // While an input field has focus, letters and space are typing: they reach the field as
+    // text and must not also fire the game's keys (N skips a level). Editing keys still pass.
+    const bool typing = k == Key::n || k == Key::r || k == Key::space;
+    if (typing && Input::text_input_wanted()) return;
     auto& st = Input::state();
     st.keys_down.push_back(k);
     if (!Input::get_key(k)) st.keys_held.push_back(k);

@@ -24,7 +24,8 @@ public:
     void pointer_up(int64_t pointer, const Vec2& pos, int button = 1);
     /// A finger or the mouse moved.
     void pointer_move(int64_t pointer, const Vec2& pos);
-    /// A key went down; auto-repeats are ignored.
+    /// A key went down; auto-repeats are ignored, and so are letter and space keys while an
+    /// input field takes the typing.
     void key_down(Key k, bool repeat = false);
     /// A key went up.
     void key_up(Key k);

@@ -152,6 +152,28 @@ TEST(EventInput, KeysTextAndFocusLoss) {
     EXPECT_TRUE(Input::touches().empty());
 }
 
+// Typing a name with an N in it must not fire the game's N key; editing keys still pass.
+TEST(EventInput, LetterKeysAreTypingWhileAnInputFieldHasFocus) {
+    Input::state() = InputState{};
+    EventInput in;
+    Input::begin_frame();
+    Input::state().text_input_wanted = true;
+    in.key_down(Key::n);
+    in.key_down(Key::space);
+    in.key_down(Key::backspace);
+    in.key_down(Key::enter);
+    in.text("n ");
+    EXPECT_FALSE(Input::get_key_down(Key::n));
+    EXPECT_FALSE(Input::get_key_down(Key::space));
+    EXPECT_TRUE(Input::get_key_down(Key::backspace));
+    EXPECT_TRUE(Input::get_key_down(Key::enter));
+    EXPECT_EQ(Input::text_typed(), "n ");
+    Input::begin_frame();
+    Input::state().text_input_wanted = false;
+    in.key_down(Key::n);
+    EXPECT_TRUE(Input::get_key_down(Key::n));
+}
+
 TEST(EventInput, PlatformKeyNames) {
     const std::vector<std::pair<const char*, Key>> names = {
         {"Return", Key::enter},  {"Keypad Enter", Key::enter},
