@@ -4,11 +4,15 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <vector>
 
 #include "RunHelpers.h"
 #include "platform/store/KeyValueStore.h"
+
+// Game seconds of the long run: enough for a few races, short enough for the test suite.
+#define KV_E2E_RACE_SECONDS "120"
 
 namespace {
 std::vector<nlohmann::json> trace_lines(const std::string& path) {
@@ -67,4 +71,64 @@ TEST(AppFlow, SplashThenLoadingThenTheRaceAndASecondStartIsCounted) {
     ASSERT_TRUE(start);
     EXPECT_EQ((*start)["CountOpenAds"], 2);
     EXPECT_EQ(stored_int(data, "CountOpenAds"), 2);
+}
+
+// A long autoplayed run: races end in wins or losses, the bot presses Next or Retry, the win
+// pays 4 coins per icon, the race-end ad pacing logs, and the store ends as the trace says.
+TEST(AppFlow, RacesLoopThroughLoadingAndTheStoreMatchesTheTrace) {
+    const std::string d = fresh_dir("app-races");
+    const std::string data = d + "/data";
+    ASSERT_EQ(run_kestrovan("--headless --data-dir " + data + " --autoplay --seed 3 --trace " + d +
+                            "/t.json --seconds " KV_E2E_RACE_SECONDS),
+              0);
+    auto t = trace_lines(d + "/t.json");
+    int results = 0, coin = 0, level = 0, pacing_lines = 0, first_ads = 0;
+    std::string last_result;
+    for (auto& e : t) {
+        const std::string ev = e["event"];
+        if (ev == "race_result") {
+            ++results;
+            last_result = e["result"];
+        } else if (ev == "coins_changed") {
+            EXPECT_EQ(e["by"], "win");
+            EXPECT_EQ(e["paid"], 4);
+            EXPECT_EQ(e["coin"].get<int>(), coin + 4);
+            coin = e["coin"];
+        } else if (ev == "level_changed") {
+            EXPECT_EQ(e["level_general"].get<int>(), level + 1);
+            level = e["level_general"];
+        } else if (ev == "log") {
+            const std::string line = e.value("text", "");
+            if (line == "Show Full ads") ++first_ads;
+            if (line.rfind("Second show ads: ", 0) == 0) ++pacing_lines;
+        }
+    }
+    ASSERT_GE(results, 2) << "the bot should finish at least two races";
+    EXPECT_EQ(first_ads, 1);  // once per installation
+    // Every race end runs the pacing once its panel wait is over (the last may be cut off).
+    EXPECT_GE(first_ads + pacing_lines, results - 1);
+    EXPECT_LE(first_ads + pacing_lines, results);
+    EXPECT_EQ(stored_int(data, "coin"), coin);
+    EXPECT_EQ(stored_int(data, "level_general"), level);
+    const auto scenes = scenes_loaded(t);
+    // Every race ends through the loading scene.
+    int loadings = 0;
+    for (auto& s : scenes) loadings += s == "Loading";
+    EXPECT_GE(loadings, results);
+    // Shown level 3 is the music bonus level.
+    EXPECT_EQ(std::find(scenes.begin(), scenes.end(), "LevelBonus") != scenes.end(), level >= 2);
+
+    // A second run goes on from the stored level.
+    ASSERT_EQ(run_kestrovan("--headless --data-dir " + data + " --autoplay --seed 4 --trace " + d +
+                            "/t2.json --seconds 9"),
+              0);
+    auto t2 = trace_lines(d + "/t2.json");
+    if ((level + 1) % 3 == 0) {
+        EXPECT_EQ(scenes_loaded(t2).back(), "LevelBonus");
+    } else {
+        const nlohmann::json* screen = first(t2, "start_screen");
+        ASSERT_TRUE(screen);
+        EXPECT_EQ((*screen)["level"], "LEVEL " + std::to_string(level + 1));
+    }
+    EXPECT_EQ(stored_int(data, "coin"), coin);
 }
