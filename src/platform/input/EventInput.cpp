@@ -57,10 +57,7 @@ void EventInput::pointer_up(int64_t pointer, const Vec2& pos, int button) {
         Input::set_pointer(pos, false);
         return;
     }
-    if (Touch* t = touch_of(pointer)) {
-        t->position = pos;
-        t->phase = Touch::Phase::ended;
-    }
+    if (Touch* t = touch_of(pointer)) Input::end_touch(*t, pos);
     extra_.erase(pointer);
 }
 
@@ -68,8 +65,7 @@ void EventInput::pointer_move(int64_t pointer, const Vec2& pos) {
     if (primary_held_ && pointer == primary_) {
         Input::set_pointer(pos, true);
     } else if (Touch* t = touch_of(pointer)) {
-        if (t->position != pos && t->phase != Touch::Phase::began) t->phase = Touch::Phase::moved;
-        t->position = pos;
+        Input::move_touch(*t, pos);
     } else if (pointer == kMouse && !primary_held_) {
         Input::set_pointer(pos, false);  // hover: the mouse moves a pointer that nothing holds
     }

@@ -28,7 +28,23 @@ void Input::begin_frame() {
                                                t.phase == Touch::Phase::canceled;
                                     }),
                      s_.touches.end());
-    for (auto& t : s_.touches) t.phase = Touch::Phase::stationary;
+    for (auto& t : s_.touches) {
+        t.phase = t.ends_next_frame ? Touch::Phase::ended : Touch::Phase::stationary;
+        t.ends_next_frame = false;
+    }
+}
+
+void Input::move_touch(Touch& t, const Vec2& pos) {
+    if (t.position != pos && t.phase != Touch::Phase::began) t.phase = Touch::Phase::moved;
+    t.position = pos;
+}
+
+void Input::end_touch(Touch& t, const Vec2& pos) {
+    t.position = pos;
+    if (t.phase == Touch::Phase::began)
+        t.ends_next_frame = true;
+    else
+        t.phase = Touch::Phase::ended;
 }
 
 void Input::set_pointer(const Vec2& pos, bool held) {
@@ -42,14 +58,17 @@ void Input::set_pointer(const Vec2& pos, bool held) {
     auto it = std::find_if(s_.touches.begin(), s_.touches.end(),
                            [](const Touch& t) { return t.id == 0; });
     if (held) {
-        if (it == s_.touches.end())
+        if (it == s_.touches.end()) {
             s_.touches.push_back(Touch{0, pos, Touch::Phase::began});
-        else {
-            if (it->position != pos) it->phase = Touch::Phase::moved;
-            it->position = pos;
+        } else if (it->phase == Touch::Phase::ended || it->ends_next_frame) {
+            // Lifted and pressed again within one frame: one touch that goes on.
+            it->ends_next_frame = false;
+            if (it->phase == Touch::Phase::ended) it->phase = Touch::Phase::moved;
+            move_touch(*it, pos);
+        } else {
+            move_touch(*it, pos);
         }
     } else if (it != s_.touches.end()) {
-        it->position = pos;
-        it->phase = Touch::Phase::ended;
+        end_touch(*it, pos);
     }
 }

@@ -14,6 +14,9 @@ struct Touch {
     int id = 0;
     Vec2 position{0.0f};  // pixels, origin at the top-left of the window
     enum class Phase { began, moved, stationary, ended, canceled } phase = Phase::began;
+    // Lifted in the frame it began: it reads began now and ended in the next frame, so code
+    // that waits for the beginning of a touch still sees a quick tap.
+    bool ends_next_frame = false;
 };
 
 // Filled by input sources (step 1 of the frame).
@@ -74,6 +77,10 @@ public:
     static InputState& state() { return s_; }
     /// Presses or releases the primary pointer at a position (sources and tests).
     static void set_pointer(const Vec2& pos, bool held);
+    /// Moves a touch; one that began this frame stays began.
+    static void move_touch(Touch& t, const Vec2& pos);
+    /// Lifts a touch at a position (ended now, or next frame when it began this frame).
+    static void end_touch(Touch& t, const Vec2& pos);
 
 private:
     static inline InputState s_{};

@@ -69,6 +69,40 @@ TEST(EventInput, MouseAndTouchBehaveTheSame) {
     }
 }
 
+// A tap within one frame still shows its touch beginning, then ending in the next frame.
+TEST(EventInput, AOneFrameTapShowsBeganThenEnded) {
+    for (int64_t pointer : {EventInput::kMouse, int64_t(7)}) {
+        SCOPED_TRACE(pointer == EventInput::kMouse ? "mouse" : "finger");
+        const auto frames = run({
+            [&](EventInput& in) {
+                in.pointer_down(pointer, {50, 60});
+                in.pointer_move(pointer, {55, 60});
+                in.pointer_up(pointer, {55, 60});
+            },
+            [&](EventInput&) {},
+            [&](EventInput&) {},
+        });
+        EXPECT_EQ(frames[0], (Seen{{55, 60}, false, true, true, 5, {{0, Phase::began}}}));
+        EXPECT_EQ(frames[1], (Seen{{55, 60}, false, false, false, 0, {{0, Phase::ended}}}));
+        EXPECT_TRUE(frames[2].touches.empty());
+    }
+    // The same for an extra finger.
+    const auto extra = run({
+        [](EventInput& in) {
+            in.pointer_down(1, {0, 0});
+        },
+        [](EventInput& in) {
+            in.pointer_down(2, {9, 9});
+            in.pointer_up(2, {9, 9});
+        },
+        [](EventInput&) {},
+    });
+    EXPECT_EQ(extra[1].touches,
+              (std::vector<std::pair<int, Phase>>{{0, Phase::stationary}, {1, Phase::began}}));
+    EXPECT_EQ(extra[2].touches,
+              (std::vector<std::pair<int, Phase>>{{0, Phase::stationary}, {1, Phase::ended}}));
+}
+
 TEST(EventInput, ExtraFingersAreExtraTouchesAndLeaveThePrimaryPointerAlone) {
     const auto frames = run({
         [](EventInput& in) {
