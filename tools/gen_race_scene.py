@@ -25,11 +25,13 @@ Layers (each racer's dumbles_layer and push_layer masks must match):
   11  racers              (mask 2048)
   12  LeoDu and Roof crossing triggers (mask 4096)
 
-Values chosen so that a stage takes a racer roughly 10 to 20 s (hero speed about 7, capacity 10,
-drain about 2 per second while pushing at the block's speed of 6):
-  STAGE_LENGTH 44, push run END_Z - PUSHER_Z = 26 (about 4.5 s of pushing),
+Values chosen so that a stage takes a racer roughly 10 to 20 s (the hero prefab runs at 8, holds
+10 and drains 1.2 per second while pushing at the block's speed of 6):
+  STAGE_LENGTH 62, push run END_Z - PUSHER_Z = 40 (about 6.7 s of pushing, 8 of the 10 mass, so
+  a full load carries a block through and a racer short of mass gets its refill on the way),
   NBR_DUMBEL 10 per racer, an 8 x 8 slot grid per stage (64 slots: four racers' dumbbells plus a
-  refill of 10 each still fit), slots 1.4 apart over a 10 x 10 area (about 5 s of collecting).
+  refill of 10 each still fit), slots 1.8 apart over a 12.6 x 12.6 area (3 to 5 s of collecting).
+  The headless hero bot, which wastes no step, takes about 10 s per block stage.
 """
 
 import json
@@ -48,12 +50,12 @@ LAYER_CROSSING = 12
 
 # Course shape.
 STAGES = 3
-STAGE_LENGTH = 44.0
+STAGE_LENGTH = 62.0
 COURSE_HALF_WIDTH = 7.0
 LANES_X = [-4.5, -1.5, 1.5, 4.5]  # pusher i (and ball i, LeoDu piece i) stands in lane i
-COLLECT_DEPTH = 13.0
-PUSHER_Z = 15.0
-END_Z = 41.0
+COLLECT_DEPTH = 16.0
+PUSHER_Z = 18.0
+END_Z = 58.0
 BLOCK_SIZE = 2.0
 # The pusher's collider, in the block's own units (it is scaled by BLOCK_SIZE): from the ground
 # to 5 up, so a racer gliding at the Fly height still meets it.
@@ -62,7 +64,7 @@ PUSHER_COLLIDER_CENTER_Y = 0.75
 BALL_DIAMETER = 2.0
 SLOT_COLUMNS = 8
 SLOT_ROWS = 8
-SLOT_SPACING = 1.4
+SLOT_SPACING = 1.8
 SLOT_FIRST_Z = 1.5
 SLOT_HEIGHT = 0.5
 NBR_DUMBEL = 10

@@ -10,13 +10,10 @@
 #include "platform/core/Trace.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
-
-// The hero and the opponents join the build from their own areas; until a class is there, the
-// race start skips the racers of that kind.
-#if __has_include("race/PlayerController.h")
 #include "race/PlayerController.h"
-#define KV_HAS_PLAYER_CONTROLLER 1
-#endif
+
+// The opponents join the build from their own area; until their class is there, the race start
+// places the hero's dumbbells only.
 #if __has_include("opponents/AiPlayer.h")
 #include "opponents/AiPlayer.h"
 #define KV_HAS_AI_PLAYER 1
@@ -136,7 +133,6 @@ void ControlGame::instantiate_all_dumbels() {
 }
 
 Routine ControlGame::instantiate_all_dumbels_anim() {
-#ifdef KV_HAS_PLAYER_CONTROLLER
     player_script = GameObject::find_object_of_type<PlayerController>();
     if (player_script)
         instantiate_dumbels_by_sublevel(player_script->actual_sub_level, player_script->dumbel_clr);
@@ -145,7 +141,6 @@ Routine ControlGame::instantiate_all_dumbels_anim() {
             "ControlGame on '{}': no PlayerController in the scene; the hero gets no "
             "dumbbells",
             game_object()->name());
-#endif
 #ifdef KV_HAS_AI_PLAYER
     for (const Ref<AiPlayer>& ai : ai_player_list)
         if (ai) instantiate_dumbels_by_sublevel(ai->actual_sub_level, ai->dumbel_clr);
