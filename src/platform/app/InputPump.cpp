@@ -16,40 +16,42 @@ bool InputPump::poll() {
     events_.resize(Vec2(float(window_.width()), float(window_.height())));
     bool open = true;
     WindowEvent e;
-    while (window_.poll_event(e)) {
-        const Vec2 at(e.x, e.y);
-        const int64_t pointer = e.touch ? e.pointer_id : EventInput::kMouse;
-        switch (e.type) {
-            case WindowEvent::Type::quit:
-                open = false;
-                break;
-            case WindowEvent::Type::resized:
-                events_.resize(Vec2(float(e.width), float(e.height)));
-                break;
-            case WindowEvent::Type::pointer_down:
-                events_.pointer_down(pointer, at, e.button);
-                break;
-            case WindowEvent::Type::pointer_up:
-                events_.pointer_up(pointer, at, e.button);
-                break;
-            case WindowEvent::Type::pointer_move:
-                events_.pointer_move(pointer, at);
-                break;
-            case WindowEvent::Type::key_down:
-                events_.key_down(EventInput::key_by_platform_name(e.key_name), e.repeat);
-                break;
-            case WindowEvent::Type::key_up:
-                events_.key_up(EventInput::key_by_platform_name(e.key_name));
-                break;
-            case WindowEvent::Type::text_input:
-                events_.text(e.text);
-                break;
-            case WindowEvent::Type::focus_lost:
-                events_.focus_lost();
-                break;
-            default:
-                break;
-        }
-    }
+    while (window_.poll_event(e)) open = apply(e, events_) && open;
     return open;
+}
+
+bool InputPump::apply(const WindowEvent& e, EventInput& in) {
+    const Vec2 at(e.x, e.y);
+    const int64_t pointer = e.touch ? e.pointer_id : EventInput::kMouse;
+    switch (e.type) {
+        case WindowEvent::Type::quit:
+            return false;
+        case WindowEvent::Type::resized:
+            in.resize(Vec2(float(e.width), float(e.height)));
+            break;
+        case WindowEvent::Type::pointer_down:
+            in.pointer_down(pointer, at, e.button);
+            break;
+        case WindowEvent::Type::pointer_up:
+            in.pointer_up(pointer, at, e.button);
+            break;
+        case WindowEvent::Type::pointer_move:
+            in.pointer_move(pointer, at);
+            break;
+        case WindowEvent::Type::key_down:
+            in.key_down(EventInput::key_by_platform_name(e.key_name), e.repeat);
+            break;
+        case WindowEvent::Type::key_up:
+            in.key_up(EventInput::key_by_platform_name(e.key_name));
+            break;
+        case WindowEvent::Type::text_input:
+            in.text(e.text);
+            break;
+        case WindowEvent::Type::focus_lost:
+            in.focus_lost();
+            break;
+        default:
+            break;
+    }
+    return true;
 }

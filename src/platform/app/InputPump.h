@@ -5,12 +5,15 @@
 #include "platform/input/EventInput.h"
 
 class Window;
+struct WindowEvent;
 
 class InputPump {
 public:
     explicit InputPump(Window& window);
     /// Applies every pending window event; false when the window was asked to close.
     bool poll();
+    /// Hands one window event to the input module; false for a request to close.
+    static bool apply(const WindowEvent& e, EventInput& input);
 
 private:
     Window& window_;
