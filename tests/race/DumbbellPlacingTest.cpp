@@ -14,6 +14,7 @@
 #include "race/BoxPush.h"
 #include "race/ControlGame.h"
 #include "race/LayoutFixture.h"
+#include "race/PlayerController.h"
 #include "race/RaceStarter.h"
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
@@ -316,4 +317,29 @@ TEST(GamePlayScene, StagesHaveTheShapesTheRacersRelyOn) {
         EXPECT_EQ(template_type->mat_circles.size(), 4u);
     }
     EXPECT_GT(GameObject::find_with_tag("pre_pos")->transform()->position().z, last_end);
+}
+
+// The race start finds the hero and places its dumbbells in the stage it stands in; with no
+// opponents in the list, the routine just waits and ends.
+TEST(GamePlayScene, RaceStartPlacesTheHerosDumbbellsInItsStage) {
+    SceneHarness h(register_game_types);
+    ErrorLines errors;
+    Prefs::set_int(StoreKeys::FIRSTTIME_GENARAL, 0);
+    Prefs::set_int(StoreKeys::LEVEL_GENERAL, 0);
+    ASSERT_TRUE(h.load_scene("GamePlay")) << h.last_error();
+    h.step();
+    auto* hero = h.get<PlayerController>("hero");
+    ASSERT_TRUE(hero);
+    hero->actual_sub_level = 1;
+    ControlGame* ctr = ControlGame::instance.get();
+    ctr->ai_player_list.clear();
+    ctr->instantiate_all_dumbels();
+    EXPECT_EQ(ctr->player_script.get(), hero);
+    EXPECT_TRUE(placed_in(ctr->sublvl[0].get()).empty());
+    const std::vector<Dumble_type*> placed = placed_in(ctr->sublvl[1].get());
+    EXPECT_EQ(int(placed.size()), ctr->sublvl[1]->nbr_dumbel);
+    for (Dumble_type* d : placed) EXPECT_EQ(d->color, dumbel_color::red);
+    h.step_seconds(0.2);
+    EXPECT_EQ(ctr->routine_count(), 0);
+    EXPECT_TRUE(errors.lines().empty()) << errors.text();
 }
