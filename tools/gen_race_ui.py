@@ -14,7 +14,7 @@ ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "assets")
 WHITE = [1, 1, 1, 1]
 INK = [0.13, 0.14, 0.2, 1]
 SHADE = [0.05, 0.06, 0.12, 0.55]
-CARD = [1, 1, 1, 0.96]
+CARD = [1, 1, 1, 1]
 GREEN = [0.22, 0.74, 0.35, 1]
 ORANGE = [0.98, 0.55, 0.15, 1]
 BLUE = [0.2, 0.45, 0.9, 1]
@@ -176,19 +176,19 @@ def race_ui():
 
     coins = []
     for i in range(5):
-        coins.append(obj("coin_%d" % i, "Coin%d" % i, (0.5, 0.5), (64, 64), (-140 + 70 * i, 40),
+        coins.append(obj("coin_%d" % i, "Coin%d" % i, (0.5, 0.5), (64, 64), (-140 + 70 * i, 50),
                          comps=[image(WHITE, sprite="sprites/coin.png", raycast=False),
                                 pop(0.0, 0.3)], active=False))
-    win_card = panel("win_card", CARD, (0.5, 0.5), (460, 560), (0, 20), radius=40,
+    win_card = panel("win_card", CARD, (0.5, 0.5), (460, 600), (0, -100), radius=40,
                      comps=[pop(0.6, 0.28)], children=[
-        label("win_title", "YOU WIN!", (0.5, 1), (420, 100), (0, -80), 72, GOLD, 4.0),
-        panel("win_balance", SHADE, (0.5, 1), (220, 64), (0, -190), radius=32, children=[
+        label("win_title", "YOU WIN!", (0.5, 1), (420, 100), (0, -70), 72, GOLD, 4.0),
+        panel("win_balance", SHADE, (0.5, 1), (220, 64), (0, -170), radius=32, children=[
             obj("win_balance_icon", "Coin", (0, 0.5), (44, 44), (36, 0), comps=[image(WHITE, sprite="sprites/coin.png", raycast=False)]),
             label("win_coin_text", "0", (0.5, 0.5), (150, 56), (20, 0), 36)]),
         *coins,
-        button("btn_x3coin", "+40 VIDEO", ORANGE, (0.5, 0), (300, 84), (0, 190),
+        button("btn_x3coin", "+40 VIDEO", ORANGE, (0.5, 0), (300, 84), (0, 200),
                [call("Press_X3Coin_VideoAds", target="win_panel", component="WinPanel")], font=34),
-        button("btn_next", "NEXT", GREEN, (0.5, 0), (320, 110), (0, 80), [call("BTN_Next")],
+        button("btn_next", "NEXT", GREEN, (0.5, 0), (320, 110), (0, 75), [call("BTN_Next")],
                active=False, font=52)])
     win_panel = obj("win_panel", "WinPanel", (0, 0), (0, 0), anchor_max=(1, 1), comps=[
         image(SHADE, rounded=False),
@@ -203,13 +203,13 @@ def race_ui():
         image([0, 0, 0, 0.0], rounded=False, raycast=False),
         {"type": "UnlockPlayerControl", "fields": {"listImgPlayer": heroes,
                                                    "PlayerUnlock_Img": {"ref": "unlock_img"}}}],
-        children=[panel("unlock_card", CARD, (0.5, 1), (380, 300), (0, -200), radius=36,
+        children=[panel("unlock_card", CARD, (0.5, 1), (400, 230), (0, -135), radius=36,
                         comps=[pop(0.5, 0.3, 0.1)], children=[
-            label("unlock_title", "NEW HERO!", (0.5, 1), (360, 60), (0, -40), 44, ORANGE, 2.5),
-            obj("unlock_img", "HeroPicture", (0.5, 0.5), (170, 170), (-60, -20),
+            label("unlock_title", "NEW HERO!", (0.5, 1), (360, 56), (0, -36), 40, ORANGE, 2.5),
+            obj("unlock_img", "HeroPicture", (0.5, 0.5), (140, 140), (-100, -22),
                 comps=[image(WHITE, sprite=heroes[1], raycast=False)]),
-            label("unlock_hint", "IN THE SHOP", (0.5, 0.5), (150, 40), (100, 0), 22, INK, 0.0),
-            button("btn_close", "OK", BLUE, (0.5, 0.5), (120, 64), (110, -70),
+            label("unlock_hint", "IN THE SHOP", (0.5, 0.5), (180, 40), (80, 18), 22, INK, 0.0),
+            button("btn_close", "OK", BLUE, (0.5, 0.5), (130, 64), (80, -45),
                    [call("PressClose", target="unlock_panel", component="UnlockPlayerControl")],
                    font=32)])],
         active=False)
