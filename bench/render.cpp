@@ -3,6 +3,7 @@
 // 3D and UI passes and the present. Reports frames per second and the p50 / p95 / p99 frame
 // time. On software GL the rasteriser runs on the CPU too; run it as
 //   LP_NUM_THREADS=2 build/release/bench/bench_render [SceneName] [frames]
+// A named scene (GamePlay) is played by the autoplay bot.
 // With no scene name it draws a generated course: ground pieces for six stages, rows of
 // dumbbells, four puppet racers with their pushers, and a screen canvas with a bar and text.
 #include <epoxy/gl.h>
@@ -16,9 +17,12 @@
 #include <string>
 #include <vector>
 
+#include "autoplay/Autoplay.h"
+#include "platform/app/FrameLoop.h"
 #include "platform/app/Window.h"
 #include "platform/app/WindowFrame.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/RenderSystem.h"
@@ -136,9 +140,9 @@ double percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-double thread_cpu_ms() {
+double cpu_ms(clockid_t clock) {
     timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    clock_gettime(clock, &t);
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
@@ -159,7 +163,10 @@ int main(int argc, char** argv) {
     }
     Window& w = *win.value();
     SceneHarness h(register_game_types);
-    const bool loaded = scene.empty() ? h.load_text(generated_course()) : h.load_scene(scene);
+    const bool is_file = scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0;
+    const bool loaded = scene.empty() ? h.load_text(generated_course())
+                        : is_file     ? h.load_file(scene)
+                                      : h.load_scene(scene);
     if (!loaded) {
         std::fprintf(stderr, "bench_render: %s\n", h.last_error().c_str());
         return 1;
@@ -170,15 +177,25 @@ int main(int argc, char** argv) {
         return 1;
     }
     Input::state().screen = Vec2(float(w.width()), float(w.height()));
+    // A named scene is played by the autoplay bot, through input, as in the game.
+    std::unique_ptr<InputSource> bot;
+    if (!scene.empty()) {
+        bot = make_autoplay();
+        InputSource* b = bot.get();
+        h.loop().add_hook(FramePhase::input, [b](float) {
+            Input::state().screen = Vec2(540.0f, 960.0f);
+            b->poll(Time::frame_count(), Time::time());
+        });
+    }
 
     // BENCH_RENDER_PNG=file saves the frame halfway through, to look at what was measured.
     const char* shot = std::getenv("BENCH_RENDER_PNG");
     using clock = std::chrono::steady_clock;
-    std::vector<double> total_ms, main_cpu_ms, game_ms;
+    std::vector<double> total_ms, main_cpu_ms, all_cpu_ms, game_ms;
     const auto start = clock::now();
     for (int i = 0; i < frames; ++i) {
         const auto t0 = clock::now();
-        const double c0 = thread_cpu_ms();
+        const double c0 = cpu_ms(CLOCK_THREAD_CPUTIME_ID), p0 = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
         h.step(1);
         // The generated course has no game logic: fly the camera down the track instead.
         if (scene.empty())
@@ -186,12 +203,14 @@ int main(int argc, char** argv) {
                 cam->transform()->set_position(Vec3(0, 9, -12 + 200.0f * float(i) / float(frames)));
         const auto t1 = clock::now();
         frame.render(w.width(), w.height());
+        glFinish();  // the frame's drawing is done, not just queued
         if (i == frames / 2 && shot) (void)Screenshot::save_png(shot, w.width(), w.height());
         w.swap();
         const auto t2 = clock::now();
         total_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
         game_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        main_cpu_ms.push_back(thread_cpu_ms() - c0);
+        main_cpu_ms.push_back(cpu_ms(CLOCK_THREAD_CPUTIME_ID) - c0);
+        all_cpu_ms.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - p0);
     }
     const double seconds = std::chrono::duration<double>(clock::now() - start).count();
     const RenderStats& st = frame.scene().stats();
@@ -210,6 +229,12 @@ int main(int argc, char** argv) {
     std::printf("  main-thread CPU ms:     p50 %.2f  p95 %.2f  p99 %.2f\n",
                 percentile(main_cpu_ms, 0.5), percentile(main_cpu_ms, 0.95),
                 percentile(main_cpu_ms, 0.99));
+    // CPU time of every thread, the software rasteriser's included: unlike wall time it does
+    // not grow when other processes share the machine. Divided by the cores it can use, it
+    // bounds the frame time of an idle machine.
+    std::printf("  all-threads CPU ms:     p50 %.2f  p95 %.2f  p99 %.2f\n",
+                percentile(all_cpu_ms, 0.5), percentile(all_cpu_ms, 0.95),
+                percentile(all_cpu_ms, 0.99));
     std::printf("  game step ms:           p50 %.2f  p95 %.2f\n", percentile(game_ms, 0.5),
                 percentile(game_ms, 0.95));
     return 0;

@@ -57,10 +57,10 @@ void DrawList::build(const std::vector<DrawItem>& items, const CameraView& camer
         d.blend = std::clamp(item.blend_weight, 0.0f, 100.0f) / 100.0f;
 
         const float depth = glm::dot(centre - camera.position, forward);
-        if (casts) scratch_shadow_.push_back({i, batch_key(item, false), depth});
+        if (casts) scratch_shadow_.push_back({i, batch_key(item, false), depth, depth - radius});
         if (in_view) {
             auto& list = material.transparent ? scratch_transparent_ : scratch_opaque_;
-            list.push_back({i, batch_key(item, true), depth});
+            list.push_back({i, batch_key(item, true), depth, depth - radius});
         }
     }
 
@@ -75,6 +75,9 @@ void DrawList::build(const std::vector<DrawItem>& items, const CameraView& camer
               });
     emit(items, scratch_shadow_, shadow_, false);
     emit(items, scratch_opaque_, opaque_, true);
+    // Software rasterisers pay for every shaded pixel: draw what is near first.
+    std::stable_sort(opaque_.begin(), opaque_.end(),
+                     [](const DrawBatch& a, const DrawBatch& b) { return a.nearest < b.nearest; });
     emit(items, scratch_transparent_, transparent_, true);
 }
 
@@ -93,8 +96,10 @@ void DrawList::emit(const std::vector<DrawItem>& items, std::vector<Visible>& li
             b.material = item.material;
             b.submesh = item.submesh;
             b.first_instance = uint32_t(instances_.size());
+            b.nearest = v.near;
             out.push_back(b);
         }
+        out.back().nearest = std::min(out.back().nearest, v.near);
         instances_.push_back(item_instances_[v.item]);
         ++out.back().instance_count;
     }

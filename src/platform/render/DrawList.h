@@ -23,6 +23,7 @@ struct DrawBatch {
     uint32_t submesh = 0;
     uint32_t first_instance = 0;
     uint32_t instance_count = 0;
+    float nearest = 0.0f;  // depth of the batch's nearest instance along the view axis
 };
 
 class DrawList {
@@ -46,7 +47,8 @@ public:
 
     /// Depth-only batches for the shadow map (grouped by mesh and submesh only).
     const std::vector<DrawBatch>& shadow_batches() const { return shadow_; }
-    /// Opaque batches, grouped by material then mesh.
+    /// Opaque batches, nearest first (so early depth tests reject what they hide), each
+    /// grouping items of one material and mesh.
     const std::vector<DrawBatch>& opaque_batches() const { return opaque_; }
     /// Transparent batches, farthest first.
     const std::vector<DrawBatch>& transparent_batches() const { return transparent_; }
@@ -59,7 +61,8 @@ private:
     struct Visible {
         uint32_t item;
         uint64_t key;
-        float depth;
+        float depth;  // of the centre
+        float near;  // of the bounding sphere's nearest point
     };
     void emit(const std::vector<DrawItem>& items, std::vector<Visible>& list,
               std::vector<DrawBatch>& out, bool by_material);

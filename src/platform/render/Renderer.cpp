@@ -487,7 +487,8 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
     glUniform3fv(r.sky_program.uniform("u_horizon"), 1, glm::value_ptr(f.sky.horizon));
     glUniform3fv(r.sky_program.uniform("u_ground"), 1, glm::value_ptr(f.sky.ground));
     glBindVertexArray(r.sky_vao);
-    glDrawArrays(GL_TRIANGLES, 0, 3);
+    constexpr int kSkyColumns = 4, kSkyRows = 48;  // as in the sky shader
+    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
     ++r.stats.draw_calls;
 
     glDepthFunc(GL_LESS);

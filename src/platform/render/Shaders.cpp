@@ -68,13 +68,9 @@ layout(location = 0) out vec4 frag_color;
 float light_reaching() {
     vec3 c = v_shadow;
     if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    // Four bilinear comparisons: a soft 4 x 4 texel footprint.
-    float o = 0.75 * u_shadow.y;
-    float s = texture(u_shadow_map, vec3(c.xy + vec2(-o, -o), c.z));
-    s += texture(u_shadow_map, vec3(c.xy + vec2(o, -o), c.z));
-    s += texture(u_shadow_map, vec3(c.xy + vec2(-o, o), c.z));
-    s += texture(u_shadow_map, vec3(c.xy + vec2(o, o), c.z));
-    return s * 0.25;
+    // One hardware-filtered comparison softens the edge over 2 x 2 texels. Each extra tap
+    // costs about a quarter of the frame on software GL, so softness comes from the filter.
+    return texture(u_shadow_map, c);
 }
 #endif
 
@@ -122,33 +118,45 @@ void main() {
 }
 )";
 
-// One triangle over the whole screen at the far plane; drawn after opaque surfaces, so only
-// uncovered pixels pay for it.
+// A grid of bands over the whole screen at the far plane, coloured per vertex: the fragment
+// shader only passes the colour on, which software GL draws several times faster than a
+// per-pixel gradient. Drawn after opaque surfaces, so only uncovered pixels pay at all.
+// Vertex count: kSkyColumns * kSkyRows * 6 (see Renderer.cpp).
 const char* const sky_vertex = R"(
 uniform mat4 u_inv_view_proj;
-out vec3 v_dir;
+uniform vec3 u_top;
+uniform vec3 u_horizon;
+uniform vec3 u_ground;
+out vec3 v_color;
+
+const int kColumns = 4;
+const int kRows = 48;
 
 void main() {
-    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    int quad = gl_VertexID / 6;
+    int corner = gl_VertexID - quad * 6;
+    // Two triangles per cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
+    int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
+    int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
+    int column = quad - (quad / kColumns) * kColumns;
+    int row = quad / kColumns;
+    vec2 p = vec2(float(column + dx) / float(kColumns), float(row + dy) / float(kRows)) * 2.0 - 1.0;
     vec4 far_point = u_inv_view_proj * vec4(p, 1.0, 1.0);
     vec4 near_point = u_inv_view_proj * vec4(p, -1.0, 1.0);
-    v_dir = far_point.xyz / far_point.w - near_point.xyz / near_point.w;
+    vec3 dir = far_point.xyz / far_point.w - near_point.xyz / near_point.w;
+    float h = normalize(dir).y;
+    v_color = h >= 0.0 ? mix(u_horizon, u_top, pow(h, 0.6))
+                       : mix(u_horizon, u_ground, min(-h * 4.0, 1.0));
     gl_Position = vec4(p, 1.0, 1.0);
 }
 )";
 
 const char* const sky_fragment = R"(
-in vec3 v_dir;
-uniform vec3 u_top;
-uniform vec3 u_horizon;
-uniform vec3 u_ground;
+in vec3 v_color;
 layout(location = 0) out vec4 frag_color;
 
 void main() {
-    float h = normalize(v_dir).y;
-    vec3 c = h >= 0.0 ? mix(u_horizon, u_top, pow(h, 0.6))
-                      : mix(u_horizon, u_ground, min(-h * 4.0, 1.0));
-    frag_color = vec4(c, 1.0);
+    frag_color = vec4(v_color, 1.0);
 }
 )";
 
