@@ -41,11 +41,12 @@ int main(int argc, char** argv) {
 
     Log::set_stderr_enabled(false);
     SceneHarness h(register_game_types, seed);
-    Prefs::set_int("level_general", level);
     if (!h.load_scene("GamePlay")) {
         std::fprintf(stderr, "bench_race_frame: %s\n", h.last_error().c_str());
         return 1;
     }
+    // As the command line's --level: after the first-run defaults, before the first frame.
+    Prefs::set_int("level_general", level);
     std::unique_ptr<InputSource> bot = make_autoplay();
     h.loop().add_hook(FramePhase::input,
                       [&](float) { bot->poll(Time::frame_count(), Time::time()); });
