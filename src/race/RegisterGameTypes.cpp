@@ -8,6 +8,7 @@
 #include "flow/UiManager2.h"
 #include "flow/UnlockPlayerControl.h"
 #include "flow/WinPanel.h"
+#include "opponents/AiPlayer.h"
 #include "platform/core/TypeRegistry.h"
 #include "race/BoxPush.h"
 #include "race/CameraController.h"
@@ -42,7 +43,12 @@ void register_flow_types(Registry& r) {
     r.add<SoundManager>("SoundManager");
 }
 
+void register_opponents_types(Registry& r) {
+    r.add<AiPlayer>("AiPlayer");
+}
+
 void register_game_types(Registry& r) {
     register_race_types(r);
     register_flow_types(r);
+    register_opponents_types(r);
 }

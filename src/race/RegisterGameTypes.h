@@ -4,5 +4,6 @@ class Registry;
 
 void register_race_types(Registry& r);
 void register_flow_types(Registry& r);
+void register_opponents_types(Registry& r);
 /// Registers every subsystem's types.
 void register_game_types(Registry& r);
