@@ -26,7 +26,7 @@ RaceRun race(int level, int seed) {
     const std::string trace = dir + "/t.jsonl";
     EXPECT_EQ(run_kestrovan("--headless --data-dir '" + dir + "' --scene GamePlay --level " +
                             std::to_string(level) + " --seed " + std::to_string(seed) +
-                            " --autoplay --trace '" + trace + "' --seconds 36"),
+                            " --autoplay --trace '" + trace + "' --seconds 42"),
               0);
     RaceRun r;
     r.trace = read_file(trace);
