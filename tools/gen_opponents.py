@@ -24,9 +24,9 @@ LAYER_DUMBBELLS = 8
 # little slower than the hero runs and carry less, so an attentive player wins the early levels
 # but has to keep moving; each colour differs a little so the three do not move in lockstep.
 TUNING = {
-    "blue": {"speed": 5.2, "max_dumbles": 8, "overlap_radius": 1.3},
-    "yellow": {"speed": 5.0, "max_dumbles": 9, "overlap_radius": 1.3},
-    "green": {"speed": 4.8, "max_dumbles": 9, "overlap_radius": 1.4},
+    "blue": {"speed": 7.6, "max_dumbles": 10, "overlap_radius": 1.8},
+    "yellow": {"speed": 7.3, "max_dumbles": 10, "overlap_radius": 1.8},
+    "green": {"speed": 7.0, "max_dumbles": 10, "overlap_radius": 1.9},
 }
 AGENT = {"angular_speed": 540.0, "acceleration": 20.0, "stopping_distance": 0.0,
          "radius": 0.5, "height": 2.0, "base_offset": 0.0}
