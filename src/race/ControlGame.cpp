@@ -4,6 +4,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/StoreKeys.h"
+#include "opponents/AiPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -11,13 +12,6 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
 #include "race/PlayerController.h"
-
-// The opponents join the build from their own area; until their class is there, the race start
-// places the hero's dumbbells only.
-#if __has_include("opponents/AiPlayer.h")
-#include "opponents/AiPlayer.h"
-#define KV_HAS_AI_PLAYER 1
-#endif
 
 namespace {
 // The stages the level table writes; later stages keep the scene's kind.
@@ -46,11 +40,9 @@ constexpr LevelKinds kLevelTable[] = {
 }  // namespace
 
 void ControlGame::describe(TypeInfo<ControlGame>& t) {
-    t.field("sublvl", &ControlGame::sublvl);
-#ifdef KV_HAS_AI_PLAYER
-    t.field("ai_player_list", &ControlGame::ai_player_list);
-#endif
-    t.method("instantiate_all_dumbels", &ControlGame::instantiate_all_dumbels);
+    t.field("sublvl", &ControlGame::sublvl)
+        .field("ai_player_list", &ControlGame::ai_player_list)
+        .method("instantiate_all_dumbels", &ControlGame::instantiate_all_dumbels);
 }
 
 void ControlGame::awake() {
@@ -141,15 +133,11 @@ Routine ControlGame::instantiate_all_dumbels_anim() {
             "ControlGame on '{}': no PlayerController in the scene; the hero gets no "
             "dumbbells",
             game_object()->name());
-#ifdef KV_HAS_AI_PLAYER
     for (const Ref<AiPlayer>& ai : ai_player_list)
         if (ai) instantiate_dumbels_by_sublevel(ai->actual_sub_level, ai->dumbel_clr);
-#endif
     co_await wait_seconds(kPlanDelay);
-#ifdef KV_HAS_AI_PLAYER
     for (const Ref<AiPlayer>& ai : ai_player_list)
         if (ai) ai->fill_selected_positions();
     for (const Ref<AiPlayer>& ai : ai_player_list)
         if (ai) ai->first_destination();
-#endif
 }

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "flow/StoreKeys.h"
+#include "opponents/AiPlayer.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
@@ -341,5 +342,39 @@ TEST(GamePlayScene, RaceStartPlacesTheHerosDumbbellsInItsStage) {
     for (Dumble_type* d : placed) EXPECT_EQ(d->color, dumbel_color::red);
     h.step_seconds(0.2);
     EXPECT_EQ(ctr->routine_count(), 0);
+    EXPECT_TRUE(errors.lines().empty()) << errors.text();
+}
+
+// With the opponents in the list, the race start places the hero's dumbbells first, then each
+// opponent's in list order, each opponent colour recorded in its stage list; 0.1 s later every
+// opponent has planned its tour and set off.
+TEST(GamePlayScene, RaceStartSetsTheOpponentsOffAfterPlacing) {
+    SceneHarness h(register_game_types);
+    ErrorLines errors;
+    Prefs::set_int(StoreKeys::FIRSTTIME_GENARAL, 0);
+    Prefs::set_int(StoreKeys::LEVEL_GENERAL, 0);
+    ASSERT_TRUE(h.load_scene("GamePlay")) << h.last_error();
+    h.step();
+    ControlGame* ctr = ControlGame::instance.get();
+    ASSERT_EQ(ctr->ai_player_list.size(), 3u);
+    ctr->instantiate_all_dumbels();
+    SubLevelDetails* s = ctr->sublvl[0].get();
+    const int n = s->nbr_dumbel;
+    // Every racer takes the first free slots of the one shuffled order, hero first.
+    const dumbel_color order[4] = {dumbel_color::red, ctr->ai_player_list[0]->dumbel_clr,
+                                   ctr->ai_player_list[1]->dumbel_clr,
+                                   ctr->ai_player_list[2]->dumbel_clr};
+    for (int k = 0; k < 4 * n; ++k) {
+        Transform* slot = s->list_positions[k]->transform();
+        ASSERT_EQ(slot->child_count(), 1) << "slot " << k;
+        EXPECT_EQ(slot->child(0)->game_object()->get_component<Dumble_type>()->color, order[k / n]);
+    }
+    EXPECT_EQ(int(s->blue_dumbels_list.size()), n);
+    EXPECT_EQ(int(s->yellow_dumbels_list.size()), n);
+    EXPECT_EQ(int(s->green_dumbels_list.size()), n);
+    for (auto& ai : ctr->ai_player_list) EXPECT_TRUE(ai->positions_selected_list.empty());
+    h.step_seconds(0.15);
+    for (auto& ai : ctr->ai_player_list)
+        EXPECT_FALSE(ai->positions_selected_list.empty()) << dumbel_color_name(ai->dumbel_clr);
     EXPECT_TRUE(errors.lines().empty()) << errors.text();
 }
