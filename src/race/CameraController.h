@@ -7,7 +7,7 @@
 
 class CameraController : public Behaviour {
 public:
-    Vec3 velocity{0.0f};          // smoothing state carried from frame to frame
+    Vec3 velocity{0.0f};  // smoothing state carried from frame to frame
     Vec3 originalDistance{0.0f};  // camera minus follow point, taken at start-up
     Ref<GameObject> player;
     float smoothTime = 0.1f;  // scene-set
