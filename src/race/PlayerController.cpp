@@ -4,8 +4,10 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "flow/SoundManager.h"
 #include "flow/StoreKeys.h"
 #include "flow/UiManager2.h"
+#include "opponents/AiPlayer.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -13,6 +15,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/CharacterController.h"
 #include "platform/physics/Collider.h"
 #include "platform/physics/Physics.h"
@@ -28,15 +31,6 @@
 #include "race/Dumble_position.h"
 #include "race/Dumble_type.h"
 #include "race/SubLevelDetails.h"
-#if __has_include("flow/SoundManager.h")
-#include "flow/SoundManager.h"
-#define KV_HAS_SOUND_MANAGER 1
-#endif
-#if __has_include("opponents/AiPlayer.h")
-#include "opponents/AiPlayer.h"
-#include "platform/nav/NavMeshAgent.h"
-#define KV_HAS_AI_PLAYER 1
-#endif
 
 namespace {
 // The model's scale: 5.5 until the mass passes 11/14 of the capacity, 7 when full.
@@ -312,9 +306,7 @@ void PlayerController::collect_dumbels() {
         set_mass_shape(mass_shape() - kShapePerDumbbell);
         count_dumbles += 1.0f;
         tween_bar();
-#ifdef KV_HAS_SOUND_MANAGER
         if (SoundManager::instance) SoundManager::instance->Play("collect_cube");
-#endif
         Trace::event("dumbbell_taken", {{"color", dumbel_color_name(dumbel_clr)},
                                         {"stage", actual_sub_level},
                                         {"mass", count_dumbles}});
@@ -484,7 +476,6 @@ void PlayerController::leodu_piece(BoxPush* box, int kind, bool& flag) {
 // ---------------------------------------------------------------- the finish
 
 void PlayerController::halt_opponents() {
-#ifdef KV_HAS_AI_PLAYER
     for (AiPlayer* ai : GameObject::find_objects_of_type<AiPlayer>()) {
         ai->gameRun = false;
         ai->change_animation_state(Names::ANIM_IDLE);
@@ -493,7 +484,6 @@ void PlayerController::halt_opponents() {
             ai->agent->set_enabled(false);
         }
     }
-#endif
 }
 
 void PlayerController::finish(bool log_to_podium) {

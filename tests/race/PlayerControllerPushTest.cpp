@@ -1,6 +1,8 @@
 // Pushing through each stage kind: the drain rules, the moves, stage completion and the finish.
 #include <cmath>
 
+#include "opponents/AiPlayer.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "race/PlayerControllerTestSupport.h"
@@ -227,6 +229,36 @@ TEST(PlayerControllerFinish, TheLastStageSendsTheHeroToThePodium) {
     s.h.step_seconds(2.1);
     EXPECT_EQ(log.count("you wiiiin"), 1);
     EXPECT_NEAR(s.h.object("podium")->transform()->position().y, 5.0f, 1e-3);
+}
+
+TEST(PlayerControllerFinish, FinishingHaltsEveryOpponentAtOnce) {
+    HeroStage s;
+    ASSERT_TRUE(s.h.load_text(R"({"objects": [
+      {"id": "ai", "name": "Blue", "position": [6, 1, -4], "components": [
+        {"type": "NavMeshAgent"},
+        {"type": "AiPlayer", "fields": {"dumbel_clr": 2, "anim": {"ref": "ai_model", "component": "Animator"}}}],
+       "children": [{"id": "ai_model", "name": "Model",
+                     "components": [{"type": "Animator", "fields": {"controller": "anim/Racer.json"}}]}]}]})"))
+        << s.h.last_error();
+    behind_block(s, ConstaneGame::IS_PUSH, 5.0f);
+    auto* ai = s.h.get<AiPlayer>("ai");
+    ASSERT_TRUE(ai->gameRun);
+    ai->change_animation_state("run");
+    s.hero->actual_sub_level = 2;
+    s.set_kind(ConstaneGame::IS_PUSH);
+    s.put_hero(Vec3(0, 1, 18.3f));
+    s.box()->set_position(Vec3(0, 1, 19.95f));
+    s.h.step();
+    s.stick(0.2f, 1.0f);
+    {
+        FixedStep fixed;
+        s.hero->push_event();
+    }
+    EXPECT_FALSE(ai->gameRun);
+    EXPECT_EQ(ai->current_state_anim, "idle");
+    ASSERT_TRUE(ai->agent);
+    EXPECT_TRUE(ai->agent->is_stopped());
+    EXPECT_FALSE(ai->agent->enabled());
 }
 
 TEST(PlayerControllerFinish, AfterTheFinishTheStickDoesNothing) {
