@@ -20,19 +20,24 @@ struct RaceRun {
     int log_lines(const std::string& text) const { return count("log", "text", text); }
 };
 
-// One race from the start screen to the podium; the run ends before the next level's race.
-RaceRun race(int level, int seed) {
+// One race from the start screen to the podium. The run goes on into the next level, so only
+// the events up to the first race's end ("you wiiiin") are kept.
+RaceRun race(int level, int seed, int seconds = 60) {
     const std::string dir = fresh_dir("race" + std::to_string(level) + "_" + std::to_string(seed));
     const std::string trace = dir + "/t.jsonl";
-    EXPECT_EQ(run_kestrovan("--headless --data-dir '" + dir + "' --scene GamePlay --level " +
-                            std::to_string(level) + " --seed " + std::to_string(seed) +
-                            " --autoplay --trace '" + trace + "' --seconds 42"),
-              0);
+    EXPECT_EQ(
+        run_kestrovan("--headless --data-dir '" + dir + "' --scene GamePlay --level " +
+                      std::to_string(level) + " --seed " + std::to_string(seed) +
+                      " --autoplay --trace '" + trace + "' --seconds " + std::to_string(seconds)),
+        0);
     RaceRun r;
     r.trace = read_file(trace);
     std::istringstream in(r.trace);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) r.events.push_back(nlohmann::json::parse(line));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        r.events.push_back(nlohmann::json::parse(line));
+        if (r.events.back().value("text", "") == "you wiiiin") break;
+    }
     return r;
 }
 }  // namespace
@@ -59,8 +64,9 @@ TEST(RaceEndToEnd, TheHeroCrossesEveryStageKindOfTwoLevelsToThePodium) {
 }
 
 TEST(RaceEndToEnd, TheSameSeedRacesTheSameWay) {
-    const RaceRun a = race(6, 3);
-    const RaceRun b = race(6, 3);
+    // Into the second stage: the reveal, placing, collecting, a LeoDu crossing, the opponents.
+    const RaceRun a = race(6, 3, 25);
+    const RaceRun b = race(6, 3, 25);
     EXPECT_FALSE(a.trace.empty());
     EXPECT_EQ(a.trace, b.trace);
 }
