@@ -53,7 +53,7 @@ TEST(WinPanel, VideoBonusAddsFortyOncePerPanelEvenDuringThePayout) {
     EXPECT_EQ(coins(h), 44);
     EXPECT_EQ(h.get<Text>("win_coin_text")->text, "44");
     EXPECT_FALSE(h.get<Button>("btn_x3coin")->interactable);
-    EXPECT_FALSE(press_on(h, "btn_x3coin") && coins(h) > 44 + 4 * 2);
+    EXPECT_FALSE(h.get<Button>("btn_x3coin")->click());  // the offer is gone for this panel
     h.step_seconds(3.0);
     EXPECT_EQ(coins(h), 44 + 4 * 4);  // the payout went on beside the bonus
 }
