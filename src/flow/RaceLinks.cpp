@@ -1,15 +1,9 @@
 #include "flow/RaceLinks.h"
 
+#include "opponents/AiPlayer.h"
 #include "platform/core/GameObject.h"
 #include "race/ControlGame.h"
 #include "race/PlayerController.h"
-
-// The opponents land beside the screens; until their header exists the opponent link finds
-// none, so the screens build and run on their own.
-#if __has_include("opponents/AiPlayer.h")
-#include "opponents/AiPlayer.h"
-#define KV_HAS_AI_PLAYER 1
-#endif
 
 namespace RaceLinks {
 
@@ -19,10 +13,8 @@ Ref<ControlGame> find_control_game() {
 
 std::vector<Opponent> find_opponents() {
     std::vector<Opponent> out;
-#ifdef KV_HAS_AI_PLAYER
     for (AiPlayer* ai : GameObject::find_objects_of_type<AiPlayer>())
         out.push_back({ai->name, ai->flag});
-#endif
     return out;
 }
 
