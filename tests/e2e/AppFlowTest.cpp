@@ -132,3 +132,16 @@ TEST(AppFlow, RacesLoopThroughLoadingAndTheStoreMatchesTheTrace) {
     }
     EXPECT_EQ(stored_int(data, "coin"), coin);
 }
+
+// The same seed plays the whole app the same way: menus, names, the reveal and the race.
+TEST(AppFlow, TheSameSeedPlaysTheSameApp) {
+    const std::string d = fresh_dir("app-same");
+    for (int run = 0; run < 2; ++run)
+        ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data" + std::to_string(run) +
+                                " --autoplay --seed 11 --trace " + d + "/t" + std::to_string(run) +
+                                ".json --seconds 50"),
+                  0);
+    const std::string a = read_file(d + "/t0.json");
+    EXPECT_NE(a.find("\"race_result\""), std::string::npos);
+    EXPECT_EQ(a, read_file(d + "/t1.json"));
+}
