@@ -1,5 +1,5 @@
 // The opponent racer on a small three-stage course (tests/fixtures/opponents/course.json): a
-// blue opponent, a yellow rival, three stages of eight slots each with a blue pusher, ball and
+// blue opponent, a yellow rival, an idle hero, three stages of eight slots each with a blue pusher, ball and
 // LeoDu piece, a race screen with a lose panel and the level controller.
 #include <gtest/gtest.h>
 
@@ -18,6 +18,7 @@
 #include "race/ControlGame.h"
 #include "race/Dumble_position.h"
 #include "race/Dumble_type.h"
+#include "race/PlayerController.h"
 #include "race/RegisterGameTypes.h"
 #include "race/SubLevelDetails.h"
 #include "support/SceneHarness.h"
@@ -319,6 +320,7 @@ TEST_F(Course, FlyAndBoPushersLeapToTheEnd) {
 TEST_F(Course, ThirdStageWinsHaltsEveryoneAndShowsTheLosePanel) {
     std::vector<std::string> lines;
     const int sink = Log::add_sink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
+    ASSERT_TRUE(h().get<PlayerController>("hero")->gameRun);
     ai->actual_sub_level = 2;
     pushing_from(C::IS_PUSH, 5);
     h().object("s2_push")->transform()->set_position(Vec3(0, 0.5f, 115.95f));
@@ -332,6 +334,7 @@ TEST_F(Course, ThirdStageWinsHaltsEveryoneAndShowsTheLosePanel) {
         EXPECT_FALSE(a->agent->enabled()) << id;
     }
     EXPECT_FALSE(ai->is_pushing);
+    EXPECT_FALSE(h().get<PlayerController>("hero")->gameRun) << "the hero stops where it is";
     EXPECT_NE(std::find(lines.begin(), lines.end(), "final"), lines.end());
     EXPECT_FALSE(h().object("lose_panel")->active_self());
     h().step_seconds(2.1);

@@ -64,6 +64,11 @@ Result<NavMesh> NavSystem::bake_scene(const World& world) {
 
 NavBakeSettings NavSystem::settings_for(float agent_radius, float agent_height) {
     NavBakeSettings s;
+    // Coarser than the mesh defaults: a whole course bakes within its 100 ms budget, and racers
+    // half a metre wide need no finer walls than 0.3 m.
+    s.cell_size = 0.3f;
+    s.cell_height = 0.15f;
+    s.tile_size = 24.0f;
     s.agent_radius = glm::clamp(agent_radius, 0.0f, 2.0f);
     s.agent_height = glm::clamp(agent_height, 0.2f, 4.0f);
     return s;
