@@ -17,7 +17,6 @@
 #include "race/Dumble_position.h"
 #include "race/Dumble_type.h"
 #include "race/PlayerController.h"
-#include "race/RaceStarter.h"
 #include "race/SubLevelDetails.h"
 
 void register_race_types(Registry& r) {
@@ -28,7 +27,6 @@ void register_race_types(Registry& r) {
     r.add<SubLevelDetails>("SubLevelDetails");
     r.add<Dumble_position>("Dumble_position");
     r.add<Dumble_type>("Dumble_type");
-    r.add<RaceStarter>("RaceStarter");
     r.add<PlayerController>("PlayerController");
 }
 

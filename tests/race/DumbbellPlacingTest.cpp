@@ -16,7 +16,6 @@
 #include "race/ControlGame.h"
 #include "race/LayoutFixture.h"
 #include "race/PlayerController.h"
-#include "race/RaceStarter.h"
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
@@ -237,18 +236,6 @@ TEST(LayoutBadInput, PlacingStopsWhenTheSlotsRunOut) {
     ControlGame::instance->instantiate_dumbels_by_sublevel(7, dumbel_color::red);
     EXPECT_EQ(errors.lines().size(), 2u);
     h.step(3);
-}
-
-TEST(RaceStarter, AsksTheControllerToBeginTheRace) {
-    json scene = fx::course();
-    scene["objects"].push_back({{"id", "starter"}, {"components", {{{"type", "RaceStarter"}}}}});
-    SceneHarness h(register_game_types);
-    ASSERT_TRUE(load(h, scene));
-    h.step();
-    // The race-start routine waits 0.1 s before the opponents set off.
-    EXPECT_EQ(ControlGame::instance->routine_count(), 1);
-    h.step_seconds(0.2);
-    EXPECT_EQ(ControlGame::instance->routine_count(), 0);
 }
 
 // The committed race scene loads, lays itself out at every table level, and places the first
