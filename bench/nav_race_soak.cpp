@@ -36,7 +36,8 @@ int run(int level, uint64_t seed) {
         return 1;
     }
     std::string kinds;
-    for (const auto& s : ControlGame::instance->sublvl) kinds += s ? std::to_string(s->indexGround) : "?";
+    for (const auto& s : ControlGame::instance->sublvl)
+        kinds += s ? std::to_string(s->indexGround) : "?";
     ControlGame::instance->instantiate_all_dumbels();
 
     std::map<const AiPlayer*, std::pair<Vec3, double>> since;

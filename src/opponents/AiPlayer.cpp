@@ -14,8 +14,8 @@
 
 namespace {
 
-constexpr float k_arrived = 0.5f;         // remaining path length that counts as arrival
-constexpr float k_at_rest = 0.1f;         // speed below which the agent counts as standing
+constexpr float k_arrived = 0.5f;  // remaining path length that counts as arrival
+constexpr float k_at_rest = 0.1f;  // speed below which the agent counts as standing
 
 bool is_opponent_colour(dumbel_color c) {
     return c == dumbel_color::blue || c == dumbel_color::yellow || c == dumbel_color::green;
@@ -33,10 +33,13 @@ void set_active(const Ref<GameObject>& go, bool on) {
 
 const char* kind_name(int kind) {
     switch (kind) {
-        case ConstaneGame::IS_PUSH_BALL: return "ball";
+        case ConstaneGame::IS_PUSH_BALL:
+            return "ball";
         case ConstaneGame::IS_LEO_DU:
-        case ConstaneGame::IS_ROOF: return "LeoDu piece";
-        default: return "pusher";
+        case ConstaneGame::IS_ROOF:
+            return "LeoDu piece";
+        default:
+            return "pusher";
     }
 }
 
@@ -60,8 +63,8 @@ void AiPlayer::update() {
     if (is_pushing) ai_pushing();
     if (!gameRun || !agent || !agent->has_path()) return;
 
-    const float turn = angle_degrees(transform()->forward(),
-                                     agent->steering_target() - transform()->position());
+    const float turn =
+        angle_degrees(transform()->forward(), agent->steering_target() - transform()->position());
     agent->acceleration = turn * agent->speed;
     // Standing squarely toward its corner it would never set off: an agent at rest speeds up.
     if (glm::length(agent->velocity()) < k_at_rest)
@@ -97,8 +100,7 @@ void AiPlayer::collect_dumbels() {
     hitColliders.assign(found.begin(), found.end());
     for (Collider* c : found) {
         Dumble_type* d = c ? c->game_object()->get_component<Dumble_type>() : nullptr;
-        if (!d || d->is_taken || count_dumbles >= max_dumbles || d->color != dumbel_clr)
-            continue;
+        if (!d || d->is_taken || count_dumbles >= max_dumbles || d->color != dumbel_clr) continue;
         if (Transform* parent = d->transform()->parent())
             if (auto* slot = parent->game_object()->get_component<Dumble_position>())
                 slot->is_empty = true;
@@ -165,16 +167,35 @@ Vec3 AiPlayer::pusher_point() {
 void AiPlayer::play_pushing_pose(int kind) {
     switch (kind) {
         case ConstaneGame::IS_PUSH:
-        case ConstaneGame::IS_PUSH_BALL: change_animation_state(Names::ANIM_PUSH); break;
-        case ConstaneGame::IS_SWIM: change_animation_state(Names::ANIM_SWIMMING); break;
-        case ConstaneGame::IS_BO: change_animation_state(Names::ANIM_BO); break;
-        case ConstaneGame::IS_SKATES: change_animation_state(Names::ANIM_SKATES); break;
-        case ConstaneGame::IS_LEO_DU: change_animation_state(Names::ANIM_LEODU); break;
-        case ConstaneGame::IS_STILTS: change_animation_state(Names::ANIM_STILTS); break;
-        case ConstaneGame::IS_FLY: change_animation_state(Names::ANIM_FLY); break;
-        case ConstaneGame::IS_RUSH: change_animation_state(Names::ANIM_RUSH); break;
-        case ConstaneGame::IS_ROOF: change_animation_state(Names::ANIM_ROOF); break;
-        default: break;
+        case ConstaneGame::IS_PUSH_BALL:
+            change_animation_state(Names::ANIM_PUSH);
+            break;
+        case ConstaneGame::IS_SWIM:
+            change_animation_state(Names::ANIM_SWIMMING);
+            break;
+        case ConstaneGame::IS_BO:
+            change_animation_state(Names::ANIM_BO);
+            break;
+        case ConstaneGame::IS_SKATES:
+            change_animation_state(Names::ANIM_SKATES);
+            break;
+        case ConstaneGame::IS_LEO_DU:
+            change_animation_state(Names::ANIM_LEODU);
+            break;
+        case ConstaneGame::IS_STILTS:
+            change_animation_state(Names::ANIM_STILTS);
+            break;
+        case ConstaneGame::IS_FLY:
+            change_animation_state(Names::ANIM_FLY);
+            break;
+        case ConstaneGame::IS_RUSH:
+            change_animation_state(Names::ANIM_RUSH);
+            break;
+        case ConstaneGame::IS_ROOF:
+            change_animation_state(Names::ANIM_ROOF);
+            break;
+        default:
+            break;
     }
 }
 
@@ -245,10 +266,14 @@ SubLevelDetails* AiPlayer::current_stage() {
 
 std::vector<Ref<Dumble_type>>* AiPlayer::own_list(SubLevelDetails& stage) const {
     switch (dumbel_clr) {
-        case dumbel_color::blue: return &stage.blue_dumbels_list;
-        case dumbel_color::yellow: return &stage.yellow_dumbels_list;
-        case dumbel_color::green: return &stage.green_dumbels_list;
-        default: return nullptr;
+        case dumbel_color::blue:
+            return &stage.blue_dumbels_list;
+        case dumbel_color::yellow:
+            return &stage.yellow_dumbels_list;
+        case dumbel_color::green:
+            return &stage.green_dumbels_list;
+        default:
+            return nullptr;
     }
 }
 
@@ -261,13 +286,15 @@ GameObject* AiPlayer::own_piece(SubLevelDetails& stage, int kind) {
             piece = ball ? &stage.blue_push_ball : leodu ? &stage.blue_leodu : &stage.blue_push;
             break;
         case dumbel_color::yellow:
-            piece = ball ? &stage.yellow_push_ball
-                         : leodu ? &stage.yellow_leodu : &stage.yellow_push;
+            piece = ball    ? &stage.yellow_push_ball
+                    : leodu ? &stage.yellow_leodu
+                            : &stage.yellow_push;
             break;
         case dumbel_color::green:
             piece = ball ? &stage.green_push_ball : leodu ? &stage.green_leodu : &stage.green_push;
             break;
-        default: break;
+        default:
+            break;
     }
     if (!piece || !*piece || !(*piece)->get_component<BoxPush>()) {
         give_up(fmt::format("stage {} has no {} of its colour", actual_sub_level, kind_name(kind)));

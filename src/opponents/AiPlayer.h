@@ -25,33 +25,33 @@ class Dumble_type;
 
 class AiPlayer : public Behaviour {
 public:
-    Ref<GameObject> characterAI;              // scene-set: the model; its scale follows the mass
+    Ref<GameObject> characterAI;  // scene-set: the model; its scale follows the mass
     dumbel_color dumbel_clr = dumbel_color::none;  // scene-set: blue, yellow or green
-    Ref<Transform> dumbel_pos;                // scene-set: the carry point
-    Ref<SkinnedMeshRenderer> mass_player;     // scene-set: blend shape 0 shows the mass
+    Ref<Transform> dumbel_pos;  // scene-set: the carry point
+    Ref<SkinnedMeshRenderer> mass_player;  // scene-set: blend shape 0 shows the mass
     int actual_sub_level = 0;
     float count_dumbles = 0.0f;
-    float max_dumbles = 10.0f;                // scene-set: capacity and tour length
-    float speed_decrease_push = 0.0f;         // drawn at start-up: 2, 3 or 4 per second
-    Ref<Transform> overlap_pos;               // scene-set: centre of the pick-up sphere
-    float overlap_radius = 1.0f;              // scene-set
-    int dumbles_layer = 0;                    // scene-set: layer mask of the dumbbells
-    Ref<Animator> anim;                       // scene-set
+    float max_dumbles = 10.0f;  // scene-set: capacity and tour length
+    float speed_decrease_push = 0.0f;  // drawn at start-up: 2, 3 or 4 per second
+    Ref<Transform> overlap_pos;  // scene-set: centre of the pick-up sphere
+    float overlap_radius = 1.0f;  // scene-set
+    int dumbles_layer = 0;  // scene-set: layer mask of the dumbbells
+    Ref<Animator> anim;  // scene-set
     std::string current_state_anim;
     std::vector<Ref<Collider>> hitColliders;  // found by the last pick-up query
-    Ref<NavMeshAgent> agent;                  // fetched at start-up
+    Ref<NavMeshAgent> agent;  // fetched at start-up
     bool gameRun = false;
     bool is_pushing = false;
     bool is_going_push = false;
     std::vector<Ref<Transform>> positions_selected_list;  // the tour of this stage
     int dest_count = 0;
     int save_dumbels_count = 0;
-    Ref<Image> flag;                          // scene-set
-    Ref<Text> name;                           // scene-set
-    Ref<GameObject> SkateLeft, SkateRight;    // scene-set: shown only in "Skates"
-    Ref<GameObject> StiltLeft, StiltRight;    // scene-set: shown only in "Stilts"
-    float speedAI = 2.8f;                     // how far behind its pusher it stands
-    float speed = 9.0f;                       // forward speed base on LeoDu and Roof stages
+    Ref<Image> flag;  // scene-set
+    Ref<Text> name;  // scene-set
+    Ref<GameObject> SkateLeft, SkateRight;  // scene-set: shown only in "Skates"
+    Ref<GameObject> StiltLeft, StiltRight;  // scene-set: shown only in "Stilts"
+    float speedAI = 2.8f;  // how far behind its pusher it stands
+    float speed = 9.0f;  // forward speed base on LeoDu and Roof stages
     bool isRunPushBall = false;
     Ref<Rigidbody> RigidBall;
     float powerPush = 6.0f;

@@ -24,17 +24,17 @@
 
 namespace {
 
-constexpr int k_stages_to_win = 3;      // an opponent wins on completing its third stage
+constexpr int k_stages_to_win = 3;  // an opponent wins on completing its third stage
 constexpr float k_stilts_height = 5.0f;
 constexpr float k_piece_height = 3.8f;  // held above a LeoDu or Roof piece
-constexpr float k_piece_step = 0.12f;   // forward per frame on a LeoDu or Roof piece
+constexpr float k_piece_step = 0.12f;  // forward per frame on a LeoDu or Roof piece
 constexpr float k_piece_drift = 0.04f;  // sideways per second on a LeoDu or Roof piece
-constexpr float k_ball_step = 0.2f;     // forward per frame while driving a ball
+constexpr float k_ball_step = 0.2f;  // forward per frame while driving a ball
 constexpr float k_min_push_speed = 4.0f;
 constexpr float k_max_push_speed = 20.0f;
-constexpr float k_leap = 10.0f;         // a Fly or Bo pusher leaps at most this far per frame
-constexpr float k_leap_ahead = 0.8f;    // ... while its end lies this far ahead of the racer
-constexpr float k_fly_line_up = 1.0f;   // ... and, on Fly stages, the racer stands this close in x
+constexpr float k_leap = 10.0f;  // a Fly or Bo pusher leaps at most this far per frame
+constexpr float k_leap_ahead = 0.8f;  // ... while its end lies this far ahead of the racer
+constexpr float k_fly_line_up = 1.0f;  // ... and, on Fly stages, the racer stands this close in x
 
 const Quat k_identity(1, 0, 0, 0);
 
@@ -48,16 +48,28 @@ void AiPlayer::ai_pushing() {
     if (!piece) return;
     BoxPush& box = *piece->get_component<BoxPush>();
     switch (kind) {
-        case ConstaneGame::IS_PUSH_BALL: push_ball(box); break;
+        case ConstaneGame::IS_PUSH_BALL:
+            push_ball(box);
+            break;
         case ConstaneGame::IS_SWIM:
         case ConstaneGame::IS_SKATES:
-        case ConstaneGame::IS_RUSH: push_by_mass(box, 0.0f, true); break;
-        case ConstaneGame::IS_STILTS: push_by_mass(box, k_stilts_height, false); break;
+        case ConstaneGame::IS_RUSH:
+            push_by_mass(box, 0.0f, true);
+            break;
+        case ConstaneGame::IS_STILTS:
+            push_by_mass(box, k_stilts_height, false);
+            break;
         case ConstaneGame::IS_LEO_DU:
-        case ConstaneGame::IS_ROOF: cross_on_piece(box); break;
+        case ConstaneGame::IS_ROOF:
+            cross_on_piece(box);
+            break;
         case ConstaneGame::IS_FLY:
-        case ConstaneGame::IS_BO: leap_pusher(box, kind); break;
-        default: push_block(box); break;  // IS_PUSH, and any code the table does not know
+        case ConstaneGame::IS_BO:
+            leap_pusher(box, kind);
+            break;
+        default:
+            push_block(box);
+            break;  // IS_PUSH, and any code the table does not know
     }
 }
 
@@ -87,8 +99,8 @@ void AiPlayer::back_to_collecting() {
 
 void AiPlayer::stage_done(GameObject* piece) {
     const int kind = current_stage() ? current_stage()->indexGround : ConstaneGame::IS_PUSH;
-    Trace::event("stage_done", {{"racer", dumbel_color_name(dumbel_clr)},
-                                {"stage", actual_sub_level}});
+    Trace::event("stage_done",
+                 {{"racer", dumbel_color_name(dumbel_clr)}, {"stage", actual_sub_level}});
     actual_sub_level++;
     if (kind != ConstaneGame::IS_LEO_DU && kind != ConstaneGame::IS_ROOF)
         World::current().destroy(piece);
@@ -109,8 +121,8 @@ void AiPlayer::win(int kind) {
     for (AiPlayer* ai : GameObject::find_objects_of_type<AiPlayer>()) ai->halt();
     halt();
 #ifdef KV_HAS_PLAYER_CONTROLLER
-    PlayerController* hero = ControlGame::instance ? ControlGame::instance->player_script.get()
-                                                   : nullptr;
+    PlayerController* hero =
+        ControlGame::instance ? ControlGame::instance->player_script.get() : nullptr;
     if (!hero) hero = GameObject::find_object_of_type<PlayerController>();
     if (hero) hero->gameRun = false;
 #endif

@@ -1,6 +1,6 @@
 // The opponent racer on a small three-stage course (tests/fixtures/opponents/course.json): a
-// blue opponent, a yellow rival, an idle hero, three stages of eight slots each with a blue pusher, ball and
-// LeoDu piece, a race screen with a lose panel and the level controller.
+// blue opponent, a yellow rival, an idle hero, three stages of eight slots each with a blue pusher,
+// ball and LeoDu piece, a race screen with a lose panel and the level controller.
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
@@ -28,7 +28,9 @@ namespace {
 using C = ConstaneGame;
 constexpr float k_dt = 1.0f / 60.0f;
 
-float flat_distance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float flat_distance(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 /// Collects the error lines written while it lives.
 struct ErrorLines {
@@ -76,7 +78,8 @@ public:
     /// Stands the opponent at its pusher point of stage 0, pushing with mass `c`.
     void pushing_from(int kind, float c) {
         stage(ai->actual_sub_level)->indexGround = kind;
-        const Vec3 p = h().object(fmt::format("s{}_push", ai->actual_sub_level))->transform()->position();
+        const Vec3 p =
+            h().object(fmt::format("s{}_push", ai->actual_sub_level))->transform()->position();
         ai->transform()->set_position(Vec3(p.x, 0, p.z - ai->speedAI));
         ai->count_dumbles = c;
         ai->is_pushing = true;
@@ -129,11 +132,13 @@ TEST_F(Course, WalksEverySlotButTheLastThenHeadsForItsPusherAndTakesThePose) {
     ai->first_destination();
 
     std::vector<Vec3> destinations{ai->agent->destination()};
-    ASSERT_TRUE(step_until([&] {
-        if (ai->agent->destination() != destinations.back())
-            destinations.push_back(ai->agent->destination());
-        return ai->is_pushing;
-    }, 30));
+    ASSERT_TRUE(step_until(
+        [&] {
+            if (ai->agent->destination() != destinations.back())
+                destinations.push_back(ai->agent->destination());
+            return ai->is_pushing;
+        },
+        30));
     const Vec3 pusher = piece("s0_push")->transform()->position() - Vec3(0, 0, 2.8f);
     ASSERT_EQ(destinations.size(), 4u);
     for (int i = 0; i < 3; ++i)
@@ -162,7 +167,8 @@ TEST_F(Course, PicksUpOnlyItsOwnColourWithinReach) {
     const auto& blue = blue_dumbbells(0, 1);
     Ref<Dumble_type> yellow = stage(0)->yellow_dumbels_list.at(0);
     Ref<Dumble_type> mine = blue.at(0);
-    Dumble_position* slot = mine->transform()->parent()->game_object()->get_component<Dumble_position>();
+    Dumble_position* slot =
+        mine->transform()->parent()->game_object()->get_component<Dumble_position>();
 
     ai->transform()->set_position(yellow->transform()->position() - Vec3(0, 0.5f, 0.2f));
     h().step(2);
@@ -188,7 +194,7 @@ TEST_F(Course, EachKindHoldsTheOpponentAndDrivesItsPiece) {
         const char* name;
         int kind;
         float mass;
-        float height;        // expected y; < -50: its own height (0 on this floor)
+        float height;  // expected y; < -50: its own height (0 on this floor)
         float pusher_speed;  // expected speed of the pusher; 0: the pusher does not move
         const char* pose_piece;
     };
@@ -380,16 +386,19 @@ TEST_F(Course, MissingPieceOrStageHaltsWithOneErrorLine) {
         std::function<void(Course&)> breakage;
     };
     const Case cases[] = {
-        {"no pusher of its colour", [](Course& t) {
+        {"no pusher of its colour",
+         [](Course& t) {
              t.stage(0)->blue_push = nullptr;
              t.ai->dest_count = 0;
              t.ai->first_destination();  // an empty tour: straight to the pusher
          }},
-        {"stage index past the stages", [](Course& t) {
+        {"stage index past the stages",
+         [](Course& t) {
              t.ai->actual_sub_level = 5;
              t.ai->fill_selected_positions();
          }},
-        {"no LeoDu piece while pushing", [](Course& t) {
+        {"no LeoDu piece while pushing",
+         [](Course& t) {
              t.pushing_from(C::IS_LEO_DU, 5);
              t.stage(0)->blue_leodu = nullptr;
              t.h().step();
@@ -419,8 +428,9 @@ TEST(OpponentPrefabs, EachColourComesWired) {
       {"id": "yellow", "prefab": "prefabs/opponents/yellow.json"},
       {"id": "green", "prefab": "prefabs/opponents/green.json"}]})"))
         << h.last_error();
-    const std::pair<const char*, dumbel_color> colours[] = {
-        {"blue", dumbel_color::blue}, {"yellow", dumbel_color::yellow}, {"green", dumbel_color::green}};
+    const std::pair<const char*, dumbel_color> colours[] = {{"blue", dumbel_color::blue},
+                                                            {"yellow", dumbel_color::yellow},
+                                                            {"green", dumbel_color::green}};
     for (const auto& [id, colour] : colours) {
         AiPlayer* ai = h.get<AiPlayer>(id);
         ASSERT_NE(ai, nullptr) << id;

@@ -15,7 +15,9 @@ void NavMeshAgent::describe(TypeInfo<NavMeshAgent>& t) {
         .field("base_offset", &NavMeshAgent::base_offset);
 }
 
-NavMeshAgent::~NavMeshAgent() { NavSystem::current().agent_gone(*this); }
+NavMeshAgent::~NavMeshAgent() {
+    NavSystem::current().agent_gone(*this);
+}
 
 void NavMeshAgent::on_activation_changed(bool active) {
     if (active)

@@ -15,13 +15,13 @@ class NavSystem;
 
 class NavMeshAgent : public Component {
 public:
-    float speed = 3.5f;              // scene-set: top speed, units per second
-    float angular_speed = 120.0f;    // scene-set: degrees per second
-    float acceleration = 8.0f;       // scene-set
+    float speed = 3.5f;  // scene-set: top speed, units per second
+    float angular_speed = 120.0f;  // scene-set: degrees per second
+    float acceleration = 8.0f;  // scene-set
     float stopping_distance = 0.0f;  // scene-set
-    float radius = 0.5f;             // scene-set
-    float height = 2.0f;             // scene-set
-    float base_offset = 0.0f;        // scene-set: height of the object's origin above the mesh
+    float radius = 0.5f;  // scene-set
+    float height = 2.0f;  // scene-set
+    float base_offset = 0.0f;  // scene-set: height of the object's origin above the mesh
 
     ~NavMeshAgent() override;
     static void describe(TypeInfo<NavMeshAgent>& t);
@@ -53,8 +53,8 @@ protected:
 
 private:
     friend class NavSystem;
-    int crowd_id_ = -1;           // id in the system's crowd; -1 while off the mesh
-    uint64_t pose_version_ = 0;   // the transform's version after the agent's own last write
+    int crowd_id_ = -1;  // id in the system's crowd; -1 while off the mesh
+    uint64_t pose_version_ = 0;  // the transform's version after the agent's own last write
     Vec3 written_position_{0.0f};
     Quat written_rotation_{1, 0, 0, 0};
     bool stopped_ = false;

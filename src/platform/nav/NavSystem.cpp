@@ -23,7 +23,9 @@ float yaw_of(const Quat& q) {
     return glm::degrees(std::atan2(f.x, f.z));
 }
 
-Quat rotation_of(float yaw) { return glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0)); }
+Quat rotation_of(float yaw) {
+    return glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0));
+}
 
 }  // namespace
 

@@ -15,7 +15,9 @@
 
 namespace {
 
-float flat_distance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float flat_distance(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 // One agent on the 6 x 30 strip with a wall across it at z = 15 (the gap is at x 1..3).
 class AgentOnWalledStrip : public ::testing::Test {
@@ -153,8 +155,8 @@ TEST(NavMeshAgents, RacersOnOneStripAvoidEachOther) {
     float closest = 1e9f;
     for (int i = 0; i < 14 * 60; ++i) {
         h.step();
-        closest = std::min(closest, flat_distance(a->transform()->position(),
-                                                  b->transform()->position()));
+        closest = std::min(closest,
+                           flat_distance(a->transform()->position(), b->transform()->position()));
     }
     EXPECT_GT(closest, (a->radius + b->radius) * 0.8f);
     EXPECT_LT(a->remaining_distance(), 0.5f) << "both still get where they were going";

@@ -8,7 +8,9 @@
 
 namespace {
 
-float flat_distance(const Vec3& a, const Vec3& b) { return glm::length(Vec2(a.x - b.x, a.z - b.z)); }
+float flat_distance(const Vec3& a, const Vec3& b) {
+    return glm::length(Vec2(a.x - b.x, a.z - b.z));
+}
 
 TEST(NavSceneBake, UsesStaticSolidCollidersOnly) {
     SceneHarness h;
