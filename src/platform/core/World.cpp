@@ -210,6 +210,10 @@ void World::for_each_loaded_object(const std::function<void(GameObject*)>& f) co
 void World::flush_destroyed() {
     if (!has_destroyed_) return;
     has_destroyed_ = false;
+    // A batch that is rolled back frees objects it created; the batch must not wake them.
+    dormant_.erase(std::remove_if(dormant_.begin(), dormant_.end(),
+                                  [](GameObject* go) { return go->is_destroyed(); }),
+                   dormant_.end());
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                      [](Behaviour* b) { return b->is_destroyed(); }),
                       behaviours_.end());
