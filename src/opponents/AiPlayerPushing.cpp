@@ -16,11 +16,7 @@
 #include "race/ControlGame.h"
 #include "race/SubLevelDetails.h"
 
-// The hero lands beside the opponents; until its header exists a win halts the opponents only.
-#if __has_include("race/PlayerController.h")
 #include "race/PlayerController.h"
-#define KV_HAS_PLAYER_CONTROLLER 1
-#endif
 
 namespace {
 
@@ -120,12 +116,10 @@ void AiPlayer::stage_done(GameObject* piece) {
 void AiPlayer::win(int kind) {
     for (AiPlayer* ai : GameObject::find_objects_of_type<AiPlayer>()) ai->halt();
     halt();
-#ifdef KV_HAS_PLAYER_CONTROLLER
     PlayerController* hero =
         ControlGame::instance ? ControlGame::instance->player_script.get() : nullptr;
     if (!hero) hero = GameObject::find_object_of_type<PlayerController>();
     if (hero) hero->gameRun = false;
-#endif
     is_pushing = false;
     if (kind != ConstaneGame::IS_PUSH_BALL) Log::info("final");
     Trace::event("race_finished", {{"winner", dumbel_color_name(dumbel_clr)}});

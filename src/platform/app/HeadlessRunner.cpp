@@ -3,6 +3,7 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/input/Input.h"
 
 namespace {
 Window* g_window = nullptr;
@@ -28,6 +29,8 @@ int run_headless(FrameLoop& loop, const RunOptions& o) {
     if (o.frames) limit = *o.frames;
     if (o.seconds) limit = long(*o.seconds * 60.0 + 0.5);
     if (!o.screenshots.empty()) Log::info("screenshots need the windowed runner; none are saved");
+    // Layout and the bot's aim follow --window headless too, as they would in a window.
+    Input::state().screen = Vec2(float(o.window_w), float(o.window_h));
     Application::reset();
     for (long i = 0; i < limit && !Application::quit_requested(); ++i) loop.frame(kDt);
     return 0;
