@@ -126,6 +126,8 @@ int shadow_pixels(const Picture& pic, Rgb mat) {
     return ::testing::AssertionSuccess();
 }
 
+// The game runs once per process (ctest starts one process per test), so the checks that
+// hold today share one test.
 class RaceScreenshot : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -143,7 +145,7 @@ protected:
 };
 }  // namespace
 
-TEST_F(RaceScreenshot, BothPicturesAreFullWindowShotsOfTheLitCourse) {
+TEST_F(RaceScreenshot, BothPicturesShowTheLitCourseWithTheRacersAndTheHero) {
     ASSERT_EQ(status_, 0);
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "picture at 3 s" : "picture at 20 s");
@@ -169,10 +171,6 @@ TEST_F(RaceScreenshot, BothPicturesAreFullWindowShotsOfTheLitCourse) {
         EXPECT_GE(std::max(on_grass, on_lane), 1000)
             << "grass " << on_grass << ", lane " << on_lane;
     }
-}
-
-TEST_F(RaceScreenshot, TheRunningHeroIsInViewBelowItsMassBar) {
-    ASSERT_EQ(status_, 0);
     // At 20 s the race is on: the hero and its red box stand in the middle of the view, below
     // the red mass bar that floats over the hero (rows 190..230 of the picture).
     EXPECT_GE(late_.count(hero_red, 240, 960), 3000);
