@@ -437,7 +437,7 @@ def camera(with_controller):
     if with_controller:
         components.append(comp("CameraController", smoothTime=0.1))
     return obj("main_camera", "Main Camera", tag="MainCamera",
-               position=(0, 14.0, HERO_START[1] - 15.0), rotation=(40, 0, 0),
+               position=(0, 14.0, HERO_START[1] - 15.0), rotation=(30, 0, 0),
                components=components)
 
 

@@ -147,7 +147,8 @@ def race_ui():
                font=32)],
         active=False)
 
-    mass_bar = obj("mass_bar", "MassBar", (0.5, 1), (300, 30), (0, -210), comps=[
+    # The bar and the name sit just above where the follow camera frames the hero's head.
+    mass_bar = obj("mass_bar", "MassBar", (0.5, 1), (300, 30), (0, -370), comps=[
         image(TRACK, radius=15)], children=[
         obj("bar_filled", "BarFilled", (0.5, 0.5), (300, 30), (0, 0),
             comps=[image(RED, radius=15, fill=0.0, raycast=False)])])
@@ -161,7 +162,7 @@ def race_ui():
         obj("hp_tang_speed", "Cooldown", (0.5, 0), (120, 16), (0, -14),
             comps=[image(GOLD, radius=8, fill=1.0, raycast=False)])])
     ingame = obj("ingame_panel", "InGame", (0, 0), (0, 0), anchor_max=(1, 1), children=[
-        label("player_name", "YOU", (0.5, 1), (400, 50), (0, -262), 34, WHITE, 3.0),
+        label("player_name", "YOU", (0.5, 1), (400, 50), (0, -418), 34, WHITE, 3.0),
         mass_bar, boost], active=False)
 
     joystick = obj("joystick", "Joystick", (0, 0), (0, 0), anchor_max=(1, 0.55), comps=[

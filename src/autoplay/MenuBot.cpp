@@ -8,7 +8,7 @@
 
 namespace {
 const char* const kNames[] = {"Ada", "Bo", "Cleo", "Dex", "Eli", "Fay", "Gus", "Hana"};
-constexpr int kBeatFrames = 45;  // a person takes about 0.75 s to react to a new screen
+constexpr int kBeatFrames = 20;  // a quick player takes about a third of a second to react
 constexpr int kHoldFrames = 3;  // a tap lasts a few frames
 
 uint64_t next(uint64_t& s) {
