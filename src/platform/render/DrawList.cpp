@@ -6,9 +6,10 @@
 
 namespace {
 
-uint64_t batch_key(const DrawItem& item, bool by_material) {
-    // Material, then mesh, then submesh: neighbours in sort order share GPU state.
-    const uint64_t material = by_material ? item.material.value : 0;
+uint64_t batch_key(const DrawItem& item, bool by_material, bool double_sided = false) {
+    // Material, then mesh, then submesh: neighbours in sort order share GPU state. Shadow
+    // batches ignore the material but keep one-sided and double-sided casters apart.
+    const uint64_t material = by_material ? item.material.value : double_sided ? 1 : 0;
     return (material << 40) | (uint64_t(item.mesh.value & 0xFFFFFF) << 16) |
            uint64_t(item.submesh & 0xFFFF);
 }
@@ -57,7 +58,9 @@ void DrawList::build(const std::vector<DrawItem>& items, const CameraView& camer
         d.blend = std::clamp(item.blend_weight, 0.0f, 100.0f) / 100.0f;
 
         const float depth = glm::dot(centre - camera.position, forward);
-        if (casts) scratch_shadow_.push_back({i, batch_key(item, false), depth, depth - radius});
+        if (casts)
+            scratch_shadow_.push_back(
+                {i, batch_key(item, false, material.double_sided), depth, depth - radius});
         if (in_view) {
             auto& list = material.transparent ? scratch_transparent_ : scratch_opaque_;
             list.push_back({i, batch_key(item, true), depth, depth - radius});
@@ -87,7 +90,9 @@ void DrawList::emit(const std::vector<DrawItem>& items, std::vector<Visible>& li
         const DrawItem& item = items[v.item];
         // Consecutive items with the same mesh and material share a batch; transparent ones only
         // when adjacent in depth order, which keeps the blending order right.
+        const bool double_sided = !by_material && (v.key >> 40) != 0;
         const bool same = !out.empty() && out.back().mesh == item.mesh &&
+                          out.back().double_sided == double_sided &&
                           out.back().submesh == item.submesh &&
                           (!by_material || out.back().material == item.material);
         if (!same) {
@@ -97,6 +102,7 @@ void DrawList::emit(const std::vector<DrawItem>& items, std::vector<Visible>& li
             b.submesh = item.submesh;
             b.first_instance = uint32_t(instances_.size());
             b.nearest = v.near;
+            b.double_sided = double_sided;
             out.push_back(b);
         }
         out.back().nearest = std::min(out.back().nearest, v.near);

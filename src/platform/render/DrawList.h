@@ -24,6 +24,7 @@ struct DrawBatch {
     uint32_t first_instance = 0;
     uint32_t instance_count = 0;
     float nearest = 0.0f;  // depth of the batch's nearest instance along the view axis
+    bool double_sided = false;  // shadow batches: casts from both sides
 };
 
 class DrawList {
@@ -35,6 +36,7 @@ public:
     struct MaterialInfo {
         bool transparent = false;
         bool cast_shadows = true;
+        bool double_sided = false;
     };
     /// Mesh facts by id; null for an unknown mesh (its items are skipped).
     using MeshLookup = std::function<const MeshInfo*(MeshId)>;

@@ -423,7 +423,7 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
         },
         [&r](MaterialId id) {
             const Material& m = r.material_of(id).material;
-            return DrawList::MaterialInfo{m.transparent, m.cast_shadows};
+            return DrawList::MaterialInfo{m.transparent, m.cast_shadows, m.double_sided};
         });
     r.stats.culled = r.draw_list.culled_count();
 
@@ -449,15 +449,29 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
         glViewport(0, 0, r.config.shadow_map_size, r.config.shadow_map_size);
         glClear(GL_DEPTH_BUFFER_BIT);
         glDepthFunc(GL_LESS);
-        glDisable(GL_CULL_FACE);  // thin and open meshes cast from both sides
+        // The depth test keeps the faces towards the light, so closed meshes skip their far
+        // side: half the triangles, the same map. Software GL pays per triangle here, not per
+        // texel. Double-sided (thin, open) meshes cast from both sides.
+        glEnable(GL_CULL_FACE);
+        glCullFace(GL_FRONT);  // the light's view is not mirrored: faces towards it wind clockwise
+        bool culling = true;
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 2.0f);
         r.shadow_program.use();
         glUniformMatrix4fv(r.shadow_light_vp, 1, GL_FALSE, glm::value_ptr(shadow.view_projection));
         for (const DrawBatch& b : r.draw_list.shadow_batches()) {
+            const bool cull = !b.double_sided;
+            if (cull != culling) {
+                if (cull)
+                    glEnable(GL_CULL_FACE);
+                else
+                    glDisable(GL_CULL_FACE);
+                culling = cull;
+            }
             r.draw_batch(b);
             r.stats.shadow_casters += b.instance_count;
         }
+        glDisable(GL_CULL_FACE);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, GLuint(target));
     }
