@@ -15,24 +15,37 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 export SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 # A first start on a fresh data dir, the bot playing: splash (0-6 s), loading (6-8 s), the start
-# screen of level 1 with the name typed (8-10 s), the roulette (10-12.5 s), the race, the
-# podium and the win panel paying its coins with the new-hero popup (53-56 s).
-"$GAME" --data-dir "$WORK/win" --seed 2 --autoplay --seconds 56 \
+# screen of level 1 with the name typed (8-10 s), the roulette (10-12.5 s), the race, then the
+# win panel paying its coins with the new-hero popup. A headless run of the same seed (which
+# plays exactly as the windowed one) finds when the last coin is paid.
+"$GAME" --headless --data-dir "$WORK/probe_win" --seed 2 --autoplay \
+    --trace "$WORK/win.trace" --seconds 150 2>/dev/null
+PAID=$(sed -n 's/.*"time":\([0-9.]*\),"event":"coins_changed","by":"win".*/\1/p' "$WORK/win.trace" | sed -n 5p)
+[ -n "$PAID" ] || { echo "the bot did not win the first race; no win panel taken" >&2; exit 1; }
+WIN=$(awk -v t="$PAID" 'BEGIN { printf "%.1f", t + 0.5 }')
+"$GAME" --data-dir "$WORK/win" --seed 2 --autoplay --seconds "$WIN" \
     --screenshot 3:"$OUT/splash.png" \
     --screenshot 7:"$OUT/loading.png" \
     --screenshot 9.9:"$OUT/start_screen.png" \
     --screenshot 12.5:"$OUT/roulette.png" \
     --screenshot 16:"$OUT/race.png" \
-    --screenshot 55.5:"$OUT/win_panel.png"
+    --screenshot "$WIN":"$OUT/win_panel.png"
 
-# A race the hero loses: Play is pressed, then the stick is never touched, so the blue racer
-# wins (106 s); the lose panel follows after its wait.
+# A race the hero loses: Play is pressed, then the stick is never touched, so an opponent wins.
+# The race's length follows the opponents' tuning, so a headless run of the same seed and input
+# (which plays exactly as the windowed one) finds the end first; the lose panel follows after
+# its wait.
 cat > "$WORK/lose.json" <<'JSON'
 {"events": [
   {"t": 9.0, "pointer": [270, 750], "held": true},
   {"t": 9.1, "pointer": [270, 750], "held": false}
 ]}
 JSON
-"$GAME" --data-dir "$WORK/lose" --seed 2 --input "$WORK/lose.json" --seconds 112 \
-    --screenshot 111.5:"$OUT/lose_panel.png"
+"$GAME" --headless --data-dir "$WORK/probe" --seed 2 --input "$WORK/lose.json" \
+    --trace "$WORK/lose.trace" --seconds 300 2>/dev/null
+END=$(sed -n 's/.*"time":\([0-9.]*\),"event":"race_result".*"result":"lose".*/\1/p' "$WORK/lose.trace" | head -n 1)
+[ -n "$END" ] || { echo "the hero did not lose the scripted race; no lose panel taken" >&2; exit 1; }
+SHOT=$(awk -v t="$END" 'BEGIN { printf "%.1f", t + 4 }')
+"$GAME" --data-dir "$WORK/lose" --seed 2 --input "$WORK/lose.json" --seconds "$SHOT" \
+    --screenshot "$SHOT":"$OUT/lose_panel.png"
 echo "screenshots written to $OUT/"
