@@ -15,7 +15,7 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 export SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 # A first start on a fresh data dir, the bot playing: splash (0-6 s), loading (6-8 s), the start
-# screen of level 1 with the name typed (8-10 s), the roulette (10-12.5 s), the race, then the
+# screen of level 1 with the name typed (8.5-9.2 s), the roulette (9.3-13 s), the race, then the
 # win panel paying its coins with the new-hero popup. A headless run of the same seed (which
 # plays exactly as the windowed one) finds when the last coin is paid.
 "$GAME" --headless --data-dir "$WORK/probe_win" --seed 2 --autoplay \
@@ -26,7 +26,7 @@ WIN=$(awk -v t="$PAID" 'BEGIN { printf "%.1f", t + 0.5 }')
 "$GAME" --data-dir "$WORK/win" --seed 2 --autoplay --seconds "$WIN" \
     --screenshot 3:"$OUT/splash.png" \
     --screenshot 7:"$OUT/loading.png" \
-    --screenshot 9.9:"$OUT/start_screen.png" \
+    --screenshot 9.15:"$OUT/start_screen.png" \
     --screenshot 12.5:"$OUT/roulette.png" \
     --screenshot 16:"$OUT/race.png" \
     --screenshot "$WIN":"$OUT/win_panel.png"
