@@ -5,8 +5,9 @@ The hero is an articulated puppet: a torso carrying the mass blend shape, a head
 as child parts (the racer clips move them by these names), with skates, stilts and a roof prop.
 Run from the repository root; the output is committed and the game never runs this.
 """
-import json
 import os
+
+from json_text import to_text
 
 OUT = os.path.join("assets", "prefabs", "hero")
 REL = "prefabs/hero"
@@ -232,18 +233,6 @@ def hero():
     }}
 
 
-def to_text(value, indent=0):
-    """JSON with short values (vectors, references) kept on one line."""
-    flat = json.dumps(value)
-    if len(flat) <= 90 or not isinstance(value, (dict, list)):
-        return flat
-    pad = " " * (indent + 1)
-    if isinstance(value, dict):
-        items = ["%s%s: %s" % (pad, json.dumps(k), to_text(v, indent + 1))
-                 for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-    items = [pad + to_text(v, indent + 1) for v in value]
-    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
 def write(path, data):

@@ -37,6 +37,8 @@ Values chosen so that a stage takes a racer roughly 10 to 20 s (the hero prefab 
 import json
 import os
 
+from json_text import to_text
+
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 ASSETS = os.path.join(ROOT, "assets")
 
@@ -511,18 +513,6 @@ def dumbbell_prefab():
                           ])}
 
 
-def to_text(value, indent=0):
-    """JSON with one key per line, and short values (vectors, references) kept on one line."""
-    flat = json.dumps(value)
-    if len(flat) <= 90 or not isinstance(value, (dict, list)):
-        return flat
-    pad = " " * (indent + 1)
-    if isinstance(value, dict):
-        items = ["%s%s: %s" % (pad, json.dumps(k), to_text(v, indent + 1))
-                 for k, v in value.items()]
-        return "{\n" + ",\n".join(items) + "\n" + " " * indent + "}"
-    items = [pad + to_text(v, indent + 1) for v in value]
-    return "[\n" + ",\n".join(items) + "\n" + " " * indent + "]"
 
 
 def write_json(relative, data):
