@@ -22,6 +22,7 @@
 #include "race/RegisterGameTypes.h"
 #include "race/SubLevelDetails.h"
 #include "support/SceneHarness.h"
+#include "support/ErrorLines.h"
 
 namespace {
 
@@ -33,17 +34,6 @@ float flat_distance(const Vec3& a, const Vec3& b) {
 }
 
 /// Collects the error lines written while it lives.
-struct ErrorLines {
-    std::vector<std::string> lines;
-    int sink;
-    ErrorLines() {
-        sink = Log::add_sink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::error) lines.emplace_back(line);
-        });
-    }
-    ~ErrorLines() { Log::remove_sink(sink); }
-};
-
 class Course : public ::testing::Test {
 public:
     void SetUp() override { reload(); }

@@ -6,28 +6,11 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
+#include "support/ErrorLines.h"
 
 namespace anim_test {
 
 /// Collects the error lines written while it lives (and keeps them off standard error).
-class ErrorLines {
-public:
-    ErrorLines() {
-        Log::set_stderr_enabled(false);
-        id_ = Log::add_sink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::error) lines.emplace_back(line);
-        });
-    }
-    ~ErrorLines() {
-        Log::remove_sink(id_);
-        Log::set_stderr_enabled(true);
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_ = 0;
-};
-
 /// Angle in degrees between two rotations.
 inline float angle_between(const Quat& a, const Quat& b) {
     float d = std::fabs(glm::dot(glm::normalize(a), glm::normalize(b)));

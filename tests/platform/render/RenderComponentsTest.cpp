@@ -17,26 +17,11 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "support/SceneHarness.h"
+#include "support/ErrorLines.h"
 
 namespace {
 
 const std::string kFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";
-
-// Collects error lines while alive.
-struct ErrorLines {
-    std::vector<std::string> lines;
-    int sink;
-    ErrorLines() {
-        Log::set_stderr_enabled(false);
-        sink = Log::add_sink([this](LogLevel l, std::string_view s) {
-            if (l == LogLevel::error) lines.emplace_back(s);
-        });
-    }
-    ~ErrorLines() {
-        Log::remove_sink(sink);
-        Log::set_stderr_enabled(true);
-    }
-};
 
 int live_mesh_renderers() {
     int n = 0;

@@ -4,27 +4,12 @@
 #include "platform/core/Log.h"
 #include "platform/scene_io/SceneLoader.h"
 #include "support/SceneHarness.h"
+#include "support/ErrorLines.h"
 
 namespace {
 void reg(Registry&) {
     register_probe();
 }
-
-// Collects error lines while a test provokes them on purpose.
-struct ErrorLines {
-    std::vector<std::string> lines;
-    int sink;
-    ErrorLines() {
-        Log::set_stderr_enabled(false);
-        sink = Log::add_sink([this](LogLevel l, std::string_view s) {
-            if (l == LogLevel::error) lines.emplace_back(s);
-        });
-    }
-    ~ErrorLines() {
-        Log::remove_sink(sink);
-        Log::set_stderr_enabled(true);
-    }
-};
 
 struct BrokenCase {
     const char* name;
