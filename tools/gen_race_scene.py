@@ -25,13 +25,16 @@ Layers (each racer's dumbles_layer and push_layer masks must match):
   11  racers              (mask 2048)
   12  LeoDu and Roof crossing triggers (mask 4096)
 
-Values chosen so that a stage takes a racer roughly 10 to 20 s (the hero prefab runs at 8, holds
-10 and drains 1.2 per second while pushing at the block's speed of 6):
-  STAGE_LENGTH 62, push run END_Z - PUSHER_Z = 40 (about 6.7 s of pushing, 8 of the 10 mass, so
-  a full load carries a block through and a racer short of mass gets its refill on the way),
-  NBR_DUMBEL 10 per racer, an 8 x 8 slot grid per stage (64 slots: four racers' dumbbells plus a
-  refill of 10 each still fit), slots 1.8 apart over a 12.6 x 12.6 area (3 to 5 s of collecting).
-  The headless hero bot, which wastes no step, takes about 10 s per block stage.
+Values chosen so that a stage takes a racer roughly 10 to 20 s and level 0 about 40 s (the hero
+prefab runs at 7, holds 10 and drains 1.0 per second while pushing at the block's speed of 6):
+  STAGE_LENGTH 77, push run END_Z - PUSHER_Z = 48 (8 s of pushing, 8 of the 10 mass, so a full
+  load carries a block through and a racer short of mass gets its refill on the way),
+  NBR_DUMBEL 13 per racer: three more than a full load, so a racer picks its own way through the
+  field and leaves a few behind (opponents plan tours of max_dumbles of them, so NBR_DUMBEL must
+  not fall below it). An 8 x 8 slot grid per stage (64 slots: four racers' dumbbells plus a refill
+  still fit), 1.8 apart across the course and 2.8 along it over a 12.6 x 19.6 area (4 to 6 s of
+  collecting). The headless hero bot, which wastes no step, takes about 13 s per block stage and
+  is among its second stage's dumbbells from about 17 to 22 s of a level-0 run.
 """
 
 import json
@@ -52,12 +55,8 @@ LAYER_CROSSING = 12
 
 # Course shape.
 STAGES = 3
-STAGE_LENGTH = 62.0
 COURSE_HALF_WIDTH = 7.0
 LANES_X = [-4.5, -1.5, 1.5, 4.5]  # pusher i (and ball i, LeoDu piece i) stands in lane i
-COLLECT_DEPTH = 16.0
-PUSHER_Z = 18.0
-END_Z = 58.0
 BLOCK_SIZE = 2.0
 # The pusher's collider, in the block's own units (it is scaled by BLOCK_SIZE): from the ground
 # to 5 up, so a racer gliding at the Fly height still meets it.
@@ -66,10 +65,16 @@ PUSHER_COLLIDER_CENTER_Y = 0.75
 BALL_DIAMETER = 2.0
 SLOT_COLUMNS = 8
 SLOT_ROWS = 8
-SLOT_SPACING = 1.8
+SLOT_SPACING_X = 1.8  # across the course: the grid fills its width between the walls
+SLOT_SPACING_Z = 2.8  # along it: room to weave between the dumbbells
 SLOT_FIRST_Z = 1.5
 SLOT_HEIGHT = 0.5
-NBR_DUMBEL = 10
+NBR_DUMBEL = 13
+PUSH_RUN = 48.0
+COLLECT_DEPTH = SLOT_FIRST_Z + (SLOT_ROWS - 1) * SLOT_SPACING_Z + 1.9  # 23
+PUSHER_Z = COLLECT_DEPTH + 2.0  # 25
+END_Z = PUSHER_Z + PUSH_RUN  # 73
+STAGE_LENGTH = END_Z + 4.0  # 77
 LEODU_HEIGHT = 3.6  # the rope bridge; racers cross it at 3.5 to 3.8
 FINISH_GAP = 3.0  # from the last end line to the finish area
 START_DEPTH = 24.0  # ground behind the start line, under the follow camera
@@ -268,12 +273,12 @@ def ground_piece(sid, index, z_from, z_to, material):
 
 def slot_grid(sid):
     slots = []
-    x0 = -(SLOT_COLUMNS - 1) * SLOT_SPACING / 2
+    x0 = -(SLOT_COLUMNS - 1) * SLOT_SPACING_X / 2
     for row in range(SLOT_ROWS):
         for col in range(SLOT_COLUMNS):
             slots.append(obj("%s_slot%02d" % (sid, row * SLOT_COLUMNS + col), "Slot",
-                             position=(x0 + col * SLOT_SPACING, SLOT_HEIGHT,
-                                       SLOT_FIRST_Z + row * SLOT_SPACING),
+                             position=(x0 + col * SLOT_SPACING_X, SLOT_HEIGHT,
+                                       SLOT_FIRST_Z + row * SLOT_SPACING_Z),
                              components=[comp("Dumble_position")]))
     return slots
 
@@ -370,8 +375,8 @@ def stage(index):
                       components=[mesh_renderer(MESH_BOX, "finish_line", shadows=False)])
     # Drawn in the editor only: the level start switches off every renderer tagged "baked".
     slot_guide = obj("%s_slot_guide" % sid, "SlotGuide", tag="baked",
-                     position=(0, 0.005, SLOT_FIRST_Z + (SLOT_ROWS - 1) * SLOT_SPACING / 2),
-                     scale=(SLOT_COLUMNS * SLOT_SPACING, 0.01, SLOT_ROWS * SLOT_SPACING),
+                     position=(0, 0.005, SLOT_FIRST_Z + (SLOT_ROWS - 1) * SLOT_SPACING_Z / 2),
+                     scale=(SLOT_COLUMNS * SLOT_SPACING_X, 0.01, SLOT_ROWS * SLOT_SPACING_Z),
                      components=[mesh_renderer(MESH_BOX, "slot_guide", shadows=False)])
     details = comp(
         "SubLevelDetails",

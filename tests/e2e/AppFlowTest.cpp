@@ -139,7 +139,7 @@ TEST(AppFlow, TheSameSeedPlaysTheSameApp) {
     for (int run = 0; run < 2; ++run)
         ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data" + std::to_string(run) +
                                 " --autoplay --seed 11 --trace " + d + "/t" + std::to_string(run) +
-                                ".json --seconds 50"),
+                                ".json --seconds 60"),
                   0);
     const std::string a = read_file(d + "/t0.json");
     EXPECT_NE(a.find("\"race_result\""), std::string::npos);

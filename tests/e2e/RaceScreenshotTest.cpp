@@ -171,20 +171,16 @@ TEST_F(RaceScreenshot, BothPicturesShowTheLitCourseWithTheRacersAndTheHero) {
         EXPECT_GE(std::max(on_grass, on_lane), 1000)
             << "grass " << on_grass << ", lane " << on_lane;
     }
-    // At 20 s the race is on: the hero and its red box stand below the red mass bar that
-    // floats over the hero (rows 355..385 of the picture).
-    EXPECT_GE(late_.count(hero_red, 400, 960), 3000);
 }
 
 // The follow camera frames the hero in the lower half of the portrait view, where a thumb on
 // the joystick does not hide the course ahead; by 3 s the start screen has gone.
 TEST_F(RaceScreenshot, TheHeroStandsInTheLowerHalfOfBothPictures) {
     ASSERT_EQ(status_, 0);
-    // At 3 s the slim hero runs among its dumbbells (about 800 red pixels below the middle);
-    // at 20 s it pushes its red box (several thousand).
-    const int least[2] = {500, 2500};
+    // In both pictures the hero runs among its dumbbells, slim at 3 s and nearly full at 20 s
+    // (about 800 and 1000 red pixels below the middle).
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "picture at 3 s" : "picture at 20 s");
-        EXPECT_GE(picture(i).count(hero_red, 480, 960), least[i]);
+        EXPECT_GE(picture(i).count(hero_red, 480, 960), 500);
     }
 }
