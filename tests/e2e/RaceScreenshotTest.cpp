@@ -1,6 +1,7 @@
 // The autoplayed race under the offscreen video driver saves two pictures of the lit course.
-// The checks read the pixels: the racer colours of the pushers and the hero, a sky gradient at
-// the top edges, and shadows on the ground (same material, clearly darker than its lit part).
+// The checks read the pixels: the racer colours of the pushers and the hero, the hero's red
+// dumbbells lying in the field, a sky gradient at the top edges, and shadows on the ground (same
+// material, clearly darker than its lit part).
 #include <gtest/gtest.h>
 #include <stb_image.h>
 
@@ -11,6 +12,8 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "RunHelpers.h"
 
@@ -62,6 +65,58 @@ bool racer_yellow(Rgb p) {
 }
 bool racer_green(Rgb p) {
     return p.g >= 150 && p.r <= 110 && p.b <= 140 && p.g - p.r >= 100 && p.g - p.b >= 80;
+}
+
+// Any face of the red material, lit or turned from the light: red well above green and blue.
+// The orange boost button, the skin and the pets' browns have too much green.
+bool any_red(Rgb p) {
+    return p.r >= 90 && p.r >= 2 * p.g + 10 && p.r >= 2 * p.b + 10;
+}
+
+/// The red dumbbells lying in the picture. A dumbbell lies across the course, so it shows as a
+/// small bar much wider than tall, with a plate at each end clearly taller than the handle
+/// between them. The red hero, its block and the cone over it, the mass bar and the red stripe
+/// of a flag are red too but have none of that profile.
+int red_dumbbells(const Picture& pic) {
+    std::vector<char> seen(static_cast<size_t>(pic.width) * pic.height, 0);
+    auto index = [&](int x, int y) { return static_cast<size_t>(y) * pic.width + x; };
+    int found = 0;
+    std::vector<std::pair<int, int>> todo, blob;
+    for (int y0 = 0; y0 < pic.height; ++y0)
+        for (int x0 = 0; x0 < pic.width; ++x0) {
+            if (seen[index(x0, y0)] || !any_red(pic.at(x0, y0))) continue;
+            // One 8-connected patch of red.
+            blob.clear();
+            todo.assign(1, {x0, y0});
+            seen[index(x0, y0)] = 1;
+            int left = x0, right = x0, top = y0, bottom = y0;
+            while (!todo.empty()) {
+                const auto [x, y] = todo.back();
+                todo.pop_back();
+                blob.push_back({x, y});
+                left = std::min(left, x), right = std::max(right, x);
+                top = std::min(top, y), bottom = std::max(bottom, y);
+                for (int dy = -1; dy <= 1; ++dy)
+                    for (int dx = -1; dx <= 1; ++dx) {
+                        const int nx = x + dx, ny = y + dy;
+                        if (nx < 0 || ny < 0 || nx >= pic.width || ny >= pic.height) continue;
+                        if (seen[index(nx, ny)] || !any_red(pic.at(nx, ny))) continue;
+                        seen[index(nx, ny)] = 1;
+                        todo.push_back({nx, ny});
+                    }
+            }
+            const int w = right - left + 1, h = bottom - top + 1;
+            if (w < 8 || w > 80 || w < 2 * h) continue;
+            std::vector<int> column(static_cast<size_t>(w), 0);
+            for (const auto& [x, y] : blob) ++column[static_cast<size_t>(x - left)];
+            const int quarter = std::max(1, w / 4);
+            const int plate = std::min(*std::max_element(column.begin(), column.begin() + quarter),
+                                       *std::max_element(column.end() - quarter, column.end()));
+            const int handle = *std::max_element(column.begin() + (w / 2 - w / 8),
+                                                 column.begin() + (w / 2 + w / 8 + 1));
+            if (plate >= 3 && 10 * handle <= 6 * plate) ++found;
+        }
+    return found;
 }
 
 // Chromaticity: the colour with its brightness taken out, so one material lit and in shadow
@@ -159,6 +214,11 @@ TEST_F(RaceScreenshot, BothPicturesShowTheLitCourseWithTheRacersAndTheHero) {
         EXPECT_GE(pic.count(racer_blue), 1500);
         EXPECT_GE(pic.count(racer_yellow), 1500);
         EXPECT_GE(pic.count(racer_green), 1500);
+
+        // The hero's own dumbbells: at 3 s its first stage's, at 20 s its second stage's, where
+        // a load takes fewer than the stage holds. (One in reach of the hero or cut by the
+        // picture's edge may not count; two clear ones must.)
+        EXPECT_GE(red_dumbbells(pic), 2);
 
         // The sky shows past the course's edges at the top of the portrait view.
         EXPECT_TRUE(sky_gradient(pic, 0) || sky_gradient(pic, pic.width - 1))
