@@ -32,7 +32,7 @@ prefab runs at 7, holds 10 and drains 1.0 per second while pushing at the block'
   NBR_DUMBEL 13 per racer: three more than a full load, so a racer picks its own way through the
   field and leaves a few behind (opponents plan tours of max_dumbles of them, so NBR_DUMBEL must
   not fall below it). An 8 x 8 slot grid per stage (64 slots: four racers' dumbbells plus a refill
-  still fit), 1.8 apart across the course and 2.8 along it over a 12.6 x 19.6 area (4 to 6 s of
+  still fit), 1.8 apart across the course and 2.8 along it over a 12.6 x 19.6 area (3 to 5 s of
   collecting). The headless hero bot, which wastes no step, takes about 13 s per block stage and
   is among its second stage's dumbbells from about 17 to 22 s of a level-0 run.
 """
