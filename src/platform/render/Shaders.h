@@ -1,5 +1,5 @@
 #pragma once
-// GLSL sources of the renderer and the UI batch, without their version line (GlProgram adds
+// GLSL sources of the renderer, without their version line (GlProgram adds
 // it). They keep to the subset shared by GLSL 330 core and GLSL ES 3.00.
 namespace shaders {
 extern const char* const mesh_vertex;
@@ -10,6 +10,4 @@ extern const char* const sky_vertex;
 extern const char* const sky_fragment;
 extern const char* const line_vertex;
 extern const char* const line_fragment;
-extern const char* const ui_vertex;
-extern const char* const ui_fragment;
 }  // namespace shaders

@@ -10,7 +10,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/GlProgram.h"
-#include "platform/render/Shaders.h"
+#include "platform/render/UiShaders.h"
 
 namespace {
 
@@ -19,12 +19,17 @@ struct UiVertex {
     Vec2 uv;
     Vec4 color;
     Vec4 outline;
-    Vec4 params;  // x: 0 image, 1 text; y: outline width; z: edge softness (distance units)
+    Vec4 params;  // text: x outline width, y edge softness (distance units)
 };
 
-// A run of vertices drawn with one texture inside one clip rectangle.
+// How a piece's pixels are coloured; each has its own shader program.
+enum class Shade { solid, image, text };
+
+// A run of vertices drawn with one program, texture and blend state inside one clip rectangle.
 struct Command {
-    TextureId texture;
+    Shade shade = Shade::solid;
+    TextureId texture;  // image only
+    bool blend = true;  // false for opaque solid colour: no read of what lies beneath
     BatchRect clip;
     bool clipped = false;
     uint32_t first = 0;
@@ -32,6 +37,13 @@ struct Command {
 };
 
 constexpr int kDiscSize = 64;
+// Texels from the disc's edge, along one axis, within which bilinear samples of a rounded
+// panel's border strip can be below full alpha (the edge is soft over one texel), and the
+// same for the inner square of a corner that is fully inside the disc (checked against
+// make_disc: 21 texels from the centre the farthest neighbour texel is still 1 from the rim).
+// Beyond these the disc samples exactly white, so those parts are drawn as plain colour.
+constexpr float kSoftEdgeTexels = 2.0f;
+constexpr float kSoftCornerTexels = 11.0f;
 
 ImageData make_disc() {
     // A white disc with a one-texel soft edge, centred in the texture.
@@ -58,7 +70,7 @@ BatchRect intersect(const BatchRect& a, const BatchRect& b) {
 struct UiBatch::Impl {
     TextureCache& textures;
     Font* font = nullptr;
-    GlProgram program;
+    GlProgram programs[3];  // by Shade
     GLuint vao = 0, buffer = 0, font_texture = 0;
     size_t buffer_capacity = 0;
     uint32_t font_version = 0;
@@ -79,8 +91,13 @@ struct UiBatch::Impl {
         if (font_texture) glDeleteTextures(1, &font_texture);
     }
 
-    // The command new vertices go to; `texture` invalid means "any" (text needs none).
-    Command& command_for(TextureId texture) {
+    // The command new vertices go to. An image of the white texture is a solid piece; solid
+    // colour at full alpha needs no blending.
+    Command& command_for(Shade shade, TextureId texture, const Vec4& color) {
+        if (shade == Shade::image && (!texture.valid() || texture == textures.white()))
+            shade = Shade::solid;
+        if (shade != Shade::image) texture = TextureId{};
+        const bool blend = shade != Shade::solid || color.a < 1.0f;
         const bool clipped = !clips.empty();
         const BatchRect clip = clipped ? clips.back() : BatchRect{};
         if (!commands.empty()) {
@@ -89,10 +106,13 @@ struct UiBatch::Impl {
                 last.clipped == clipped &&
                 (!clipped || (last.clip.x == clip.x && last.clip.y == clip.y &&
                               last.clip.width == clip.width && last.clip.height == clip.height));
-            if (same_clip && (!texture.valid() || last.texture == texture)) return last;
+            if (same_clip && last.shade == shade && last.blend == blend && last.texture == texture)
+                return last;
         }
         Command c;
-        c.texture = texture.valid() ? texture : textures.white();
+        c.shade = shade;
+        c.texture = texture;
+        c.blend = blend;
         c.clip = clip;
         c.clipped = clipped;
         c.first = uint32_t(vertices.size());
@@ -100,15 +120,18 @@ struct UiBatch::Impl {
         return commands.back();
     }
 
-    void add_quad(const Vec2 p[4], const Vec2 uv[4], const Vec4& color, TextureId texture,
-                  const Vec4& outline = Vec4(0.0f), const Vec4& params = Vec4(0.0f)) {
-        Command& c = command_for(texture);
+    void add_quad(const Vec2 p[4], const Vec2 uv[4], const Vec4& color, Shade shade,
+                  TextureId texture, const Vec4& outline = Vec4(0.0f),
+                  const Vec4& params = Vec4(0.0f)) {
+        if (color.a <= 0.0f && (shade != Shade::text || outline.a <= 0.0f)) return;
+        Command& c = command_for(shade, texture, color);
         for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back({p[k], uv[k], color, outline, params});
         c.count += 6;
     }
 
     void add_rect(const BatchRect& r, const BatchRect& uv, const Vec4& color, TextureId texture) {
         if (r.width <= 0 || r.height <= 0) return;
+        if (!on_target(r)) return;
         const Vec2 p[4] = {{r.x, r.y},
                            {r.x + r.width, r.y},
                            {r.x + r.width, r.y + r.height},
@@ -117,7 +140,15 @@ struct UiBatch::Impl {
                            {uv.x + uv.width, uv.y},
                            {uv.x + uv.width, uv.y + uv.height},
                            {uv.x, uv.y + uv.height}};
-        add_quad(p, t, color, texture);
+        add_quad(p, t, color, Shade::image, texture);
+    }
+
+    // False when the rectangle lies wholly outside the target or the clip rectangle.
+    bool on_target(const BatchRect& r) const {
+        BatchRect view{0, 0, float(width), float(height)};
+        if (!clips.empty()) view = intersect(view, clips.back());
+        return r.x < view.x + view.width && r.x + r.width > view.x && r.y < view.y + view.height &&
+               r.y + r.height > view.y;
     }
 
     void upload_font() {
@@ -138,11 +169,18 @@ UiBatch::~UiBatch() = default;
 
 Status UiBatch::init() {
     Impl& b = *impl_;
-    Status s = b.program.build("ui", shaders::ui_vertex, shaders::ui_fragment);
-    if (!s) return s;
-    b.program.use();
-    glUniform1i(b.program.uniform("u_image"), 0);
-    glUniform1i(b.program.uniform("u_font"), 1);
+    const std::pair<const char*, const char*> sources[3] = {
+        {"ui solid", shaders::ui_solid_fragment},
+        {"ui image", shaders::ui_image_fragment},
+        {"ui text", shaders::ui_text_fragment}};
+    for (int i = 0; i < 3; ++i) {
+        Status s = b.programs[i].build(sources[i].first, shaders::ui_vertex, sources[i].second);
+        if (!s) return s;
+    }
+    b.programs[int(Shade::image)].use();
+    glUniform1i(b.programs[int(Shade::image)].uniform("u_image"), 0);
+    b.programs[int(Shade::text)].use();
+    glUniform1i(b.programs[int(Shade::text)].uniform("u_font"), 1);
 
     glGenVertexArrays(1, &b.vao);
     glGenBuffers(1, &b.buffer);
@@ -204,34 +242,55 @@ void UiBatch::end() {
     glViewport(0, 0, b.width, b.height);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    b.program.use();
-    glUniform2f(b.program.uniform("u_screen"), float(b.width), float(b.height));
+    for (GlProgram& p : b.programs) {
+        p.use();
+        glUniform2f(p.uniform("u_screen"), float(b.width), float(b.height));
+    }
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, b.font_texture);
+    glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(b.vao);
+    // State is set only where it changes from one command to the next.
+    int shade = -1, blend = -1, scissor = -1;
+    TextureId bound;
     for (const Command& c : b.commands) {
         if (c.count == 0) continue;
+        if (c.clipped && (c.clip.width <= 0 || c.clip.height <= 0)) continue;
+        if (int(c.clipped) != scissor) {
+            scissor = int(c.clipped);
+            if (c.clipped)
+                glEnable(GL_SCISSOR_TEST);
+            else
+                glDisable(GL_SCISSOR_TEST);
+        }
         if (c.clipped) {
-            if (c.clip.width <= 0 || c.clip.height <= 0) continue;
-            glEnable(GL_SCISSOR_TEST);
             // GL counts scissor rows from the bottom.
             const int x = int(std::floor(c.clip.x));
             const int y = int(std::floor(float(b.height) - (c.clip.y + c.clip.height)));
             glScissor(x, y, int(std::ceil(c.clip.width)), int(std::ceil(c.clip.height)));
-        } else {
-            glDisable(GL_SCISSOR_TEST);
         }
-        glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, b.textures.gl_name(c.texture));
+        if (int(c.shade) != shade) {
+            shade = int(c.shade);
+            b.programs[shade].use();
+        }
+        if (int(c.blend) != blend) {
+            blend = int(c.blend);
+            if (c.blend)
+                glEnable(GL_BLEND);
+            else
+                glDisable(GL_BLEND);
+        }
+        if (c.shade == Shade::image && c.texture != bound) {
+            bound = c.texture;
+            glBindTexture(GL_TEXTURE_2D, b.textures.gl_name(c.texture));
+        }
         glDrawArrays(GL_TRIANGLES, GLint(c.first), GLsizei(c.count));
         ++b.draw_calls;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
     glBindVertexArray(0);
-    glActiveTexture(GL_TEXTURE0);
 }
 
 void UiBatch::rect(const BatchRect& r, const Vec4& color) {
@@ -248,7 +307,8 @@ void UiBatch::image_filled(const BatchRect& r, TextureId texture, const Vec4& co
     FillGeometry::triangles(fill, tri);
     if (tri.empty()) return;
     Impl& b = *impl_;
-    Command& c = b.command_for(texture.valid() ? texture : b.textures.white());
+    if (color.a <= 0.0f || !b.on_target(r)) return;
+    Command& c = b.command_for(Shade::image, texture, color);
     for (const Vec2& u : tri) {
         const Vec2 p(r.x + u.x * r.width, r.y + u.y * r.height);
         const Vec2 t(uv.x + u.x * uv.width, uv.y + u.y * uv.height);
@@ -286,12 +346,58 @@ void UiBatch::rounded_rect(const BatchRect& r, float radius, const Vec4& color) 
         rect(r, color);
         return;
     }
+    // The cells nine_slice() would make of the disc with half-disc borders; then each border
+    // cell is split into the part along the rim, drawn from the disc, and the part that is
+    // sure to sample white, drawn as plain colour (opaque colour then needs no blending).
+    Impl& b = *impl_;
+    if (color.a <= 0.0f || !b.on_target(r)) return;
     const float half = kDiscSize * 0.5f;
-    nine_slice(r, impl_->disc, Vec4(half), radius / half, color);
+    float border = half * (radius / half);
+    border *= std::min({1.0f, r.width / std::max(border + border, 1e-6f),
+                        r.height / std::max(border + border, 1e-6f)});
+    const float xs[4] = {r.x, r.x + border, r.x + r.width - border, r.x + r.width};
+    const float ys[4] = {r.y, r.y + border, r.y + r.height - border, r.y + r.height};
+    struct Span {
+        float p0, p1, t0, t1;  // pixels and texture coordinates along one axis
+        bool soft;
+    };
+    // The spans of cell 0, 1 or 2 along an axis; `texels` of a border cell count as soft.
+    auto spans = [half](const float* ps, int cell, float texels, Span out[2]) {
+        if (cell == 1) {
+            out[0] = {ps[1], ps[2], 0.5f, 0.5f, false};
+            return 1;
+        }
+        const float k = texels / half;
+        if (cell == 0) {
+            const float m = ps[0] + (ps[1] - ps[0]) * k, t = k * 0.5f;
+            out[0] = {ps[0], m, 0.0f, t, true};
+            out[1] = {m, ps[1], t, 0.5f, false};
+        } else {
+            const float m = ps[3] - (ps[3] - ps[2]) * k, t = 1.0f - k * 0.5f;
+            out[0] = {m, ps[3], t, 1.0f, true};
+            out[1] = {ps[2], m, 0.5f, t, false};
+        }
+        return 2;
+    };
+    // Rim pieces first, then the plain ones: they do not overlap, and each set is one run.
+    for (const bool rim : {true, false})
+        for (int j = 0; j < 3; ++j)
+            for (int i = 0; i < 3; ++i) {
+                const float texels = i != 1 && j != 1 ? kSoftCornerTexels : kSoftEdgeTexels;
+                Span sx[2], sy[2];
+                const int nx = spans(xs, i, texels, sx), ny = spans(ys, j, texels, sy);
+                for (int a = 0; a < nx; ++a)
+                    for (int c = 0; c < ny; ++c) {
+                        if ((sx[a].soft || sy[c].soft) != rim) continue;
+                        b.add_rect({sx[a].p0, sy[c].p0, sx[a].p1 - sx[a].p0, sy[c].p1 - sy[c].p0},
+                                   {sx[a].t0, sy[c].t0, sx[a].t1 - sx[a].t0, sy[c].t1 - sy[c].t0},
+                                   color, rim ? b.disc : b.textures.white());
+                    }
+            }
 }
 
 void UiBatch::quad(const Vec2 corners[4], const Vec2 uvs[4], TextureId texture, const Vec4& color) {
-    impl_->add_quad(corners, uvs, color, texture.valid() ? texture : impl_->textures.white());
+    impl_->add_quad(corners, uvs, color, Shade::image, texture);
 }
 
 void UiBatch::text(std::string_view text, const BatchRect& box, const TextStyle& style) {
@@ -320,7 +426,7 @@ void UiBatch::text(std::string_view text, const BatchRect& box, const TextStyle&
     const float dpp = font.distance_per_pixel(style.size);
     const float outline = std::clamp(style.outline_width * dpp, 0.0f, 0.45f);
     const Vec4 outline_color = style.outline_width > 0 ? style.outline_color : style.color;
-    const Vec4 params(1.0f, outline, 0.5f * dpp, 0.0f);
+    const Vec4 params(outline, 0.5f * dpp, 0.0f, 0.0f);
     for (size_t i = 0; i < lines.size(); ++i) {
         const float x =
             place(style.horizontal, box.x, box.width, font.line_width(lines[i], style.size));
@@ -332,7 +438,7 @@ void UiBatch::text(std::string_view text, const BatchRect& box, const TextStyle&
             const Vec2 p[4] = {g.min, {g.max.x, g.min.y}, g.max, {g.min.x, g.max.y}};
             const Vec2 t[4] = {
                 g.uv_min, {g.uv_max.x, g.uv_min.y}, g.uv_max, {g.uv_min.x, g.uv_max.y}};
-            b.add_quad(p, t, style.color, TextureId{}, outline_color, params);
+            b.add_quad(p, t, style.color, Shade::text, TextureId{}, outline_color, params);
         }
     }
 }
