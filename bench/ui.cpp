@@ -130,6 +130,7 @@ void draw_ui_frames(benchmark::State& state, bool race, bool with_ui) {
     };
     for (int i = 0; i < 5; ++i) frame();  // the software rasteriser compiles shaders on first use
     for (auto _ : state) frame();
+    state.counters["draw_calls"] = double(gpu->ui->draw_calls());
 }
 
 void BM_ClearOnly(benchmark::State& state) {

@@ -158,6 +158,10 @@ Status WindowUiPass::init() {
     return Ok{};
 }
 
+uint32_t WindowUiPass::draw_calls() const {
+    return impl_->batch.draw_calls();
+}
+
 void WindowUiPass::draw(int width, int height, const CameraView& camera) {
     Impl& p = *impl_;
     const Vec2 screen{float(width), float(height)};

@@ -3,6 +3,7 @@
 // (UiSystem::build_draw_list) and turns each item into UiBatch calls: sprites, solid and
 // rounded panels, filled images and outlined text in DejaVu Sans Bold. World-space canvases
 // (bars over racers) are projected through the scene camera.
+#include <cstdint>
 #include <memory>
 
 #include "platform/core/Result.h"
@@ -22,6 +23,8 @@ public:
     Status init();
     /// Draws the UI for a width x height window; `camera` places world canvases.
     void draw(int width, int height, const CameraView& camera);
+    /// Draw calls made by the last draw() (benchmarks).
+    uint32_t draw_calls() const;
 
 private:
     struct Impl;

@@ -10,6 +10,7 @@
 
 #include "platform/render/Font.h"
 #include "platform/render/GlProgram.h"
+#include "platform/render/UiDrawRuns.h"
 #include "platform/render/UiShaders.h"
 
 namespace {
@@ -25,17 +26,6 @@ struct UiVertex {
 // How a piece's pixels are coloured; each has its own shader program.
 enum class Shade { solid, image, text };
 
-// A run of vertices drawn with one program, texture and blend state inside one clip rectangle.
-struct Command {
-    Shade shade = Shade::solid;
-    TextureId texture;  // image only
-    bool blend = true;  // false for opaque solid colour: no read of what lies beneath
-    BatchRect clip;
-    bool clipped = false;
-    uint32_t first = 0;
-    uint32_t count = 0;
-};
-
 constexpr int kDiscSize = 64;
 // Texels from the disc's edge, along one axis, within which bilinear samples of a rounded
 // panel's border strip can be below full alpha (the edge is soft over one texel), and the
@@ -44,6 +34,8 @@ constexpr int kDiscSize = 64;
 // Beyond these the disc samples exactly white, so those parts are drawn as plain colour.
 constexpr float kSoftEdgeTexels = 2.0f;
 constexpr float kSoftCornerTexels = 11.0f;
+// Corners of at least this radius get their inner square drawn as plain colour.
+constexpr float kSplitCornerPixels = 28.0f;
 
 ImageData make_disc() {
     // A white disc with a one-texel soft edge, centred in the texture.
@@ -77,8 +69,9 @@ struct UiBatch::Impl {
     const Font* font_uploaded = nullptr;
     TextureId disc;
     int width = 0, height = 0;
-    std::vector<UiVertex> vertices;
-    std::vector<Command> commands;
+    std::vector<UiVertex> vertices;  // in the order pieces were given
+    std::vector<UiVertex> ordered;  // run after run, as uploaded
+    UiDrawRuns runs;
     std::vector<BatchRect> clips;
     std::vector<GlyphQuad> glyphs;
     uint32_t draw_calls = 0;
@@ -91,42 +84,36 @@ struct UiBatch::Impl {
         if (font_texture) glDeleteTextures(1, &font_texture);
     }
 
-    // The command new vertices go to. An image of the white texture is a solid piece; solid
+    // Starts a shape (one drawing call) covering these pixels; see UiDrawRuns.
+    void begin_shape(const BatchRect& r) {
+        runs.begin_shape(r.x, r.y, r.x + r.width, r.y + r.height);
+    }
+
+    // The run new vertices go to. An image of the white texture is a solid piece; solid
     // colour at full alpha needs no blending.
-    Command& command_for(Shade shade, TextureId texture, const Vec4& color) {
+    uint32_t run_for(Shade shade, TextureId texture, const Vec4& color) {
         if (shade == Shade::image && (!texture.valid() || texture == textures.white()))
             shade = Shade::solid;
-        if (shade != Shade::image) texture = TextureId{};
-        const bool blend = shade != Shade::solid || color.a < 1.0f;
-        const bool clipped = !clips.empty();
-        const BatchRect clip = clipped ? clips.back() : BatchRect{};
-        if (!commands.empty()) {
-            Command& last = commands.back();
-            const bool same_clip =
-                last.clipped == clipped &&
-                (!clipped || (last.clip.x == clip.x && last.clip.y == clip.y &&
-                              last.clip.width == clip.width && last.clip.height == clip.height));
-            if (same_clip && last.shade == shade && last.blend == blend && last.texture == texture)
-                return last;
+        UiRunKey key;
+        key.shade = int(shade);
+        key.texture = shade == Shade::image ? texture.value : 0;
+        key.blend = shade != Shade::solid || color.a < 1.0f;
+        key.clipped = !clips.empty();
+        if (key.clipped) {
+            const BatchRect& c = clips.back();
+            key.clip[0] = c.x, key.clip[1] = c.y, key.clip[2] = c.width, key.clip[3] = c.height;
         }
-        Command c;
-        c.shade = shade;
-        c.texture = texture;
-        c.blend = blend;
-        c.clip = clip;
-        c.clipped = clipped;
-        c.first = uint32_t(vertices.size());
-        commands.push_back(c);
-        return commands.back();
+        return runs.run_for(key);
     }
 
     void add_quad(const Vec2 p[4], const Vec2 uv[4], const Vec4& color, Shade shade,
                   TextureId texture, const Vec4& outline = Vec4(0.0f),
                   const Vec4& params = Vec4(0.0f)) {
         if (color.a <= 0.0f && (shade != Shade::text || outline.a <= 0.0f)) return;
-        Command& c = command_for(shade, texture, color);
+        const uint32_t run = run_for(shade, texture, color);
+        const uint32_t first = uint32_t(vertices.size());
         for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back({p[k], uv[k], color, outline, params});
-        c.count += 6;
+        runs.add(run, first, 6);
     }
 
     void add_rect(const BatchRect& r, const BatchRect& uv, const Vec4& color, TextureId texture) {
@@ -224,7 +211,7 @@ void UiBatch::begin(int width, int height) {
     b.width = width;
     b.height = height;
     b.vertices.clear();
-    b.commands.clear();
+    b.runs.clear();
     b.clips.clear();
 }
 
@@ -233,11 +220,12 @@ void UiBatch::end() {
     b.draw_calls = 0;
     if (!b.ready || b.vertices.empty() || b.width <= 0 || b.height <= 0) return;
     b.upload_font();
+    b.runs.gather(b.vertices, b.ordered);
     glBindBuffer(GL_ARRAY_BUFFER, b.buffer);
-    const size_t bytes = b.vertices.size() * sizeof(UiVertex);
+    const size_t bytes = b.ordered.size() * sizeof(UiVertex);
     if (bytes > b.buffer_capacity) b.buffer_capacity = bytes * 2;
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(b.buffer_capacity), nullptr, GL_STREAM_DRAW);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), b.vertices.data());
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), b.ordered.data());
 
     glViewport(0, 0, b.width, b.height);
     glDisable(GL_DEPTH_TEST);
@@ -253,10 +241,11 @@ void UiBatch::end() {
     glBindVertexArray(b.vao);
     // State is set only where it changes from one command to the next.
     int shade = -1, blend = -1, scissor = -1;
-    TextureId bound;
-    for (const Command& c : b.commands) {
-        if (c.count == 0) continue;
-        if (c.clipped && (c.clip.width <= 0 || c.clip.height <= 0)) continue;
+    uint32_t bound = 0;
+    for (const UiDrawRuns::Run& run : b.runs.runs()) {
+        const UiRunKey& c = run.key;
+        if (run.count == 0) continue;
+        if (c.clipped && (c.clip[2] <= 0 || c.clip[3] <= 0)) continue;
         if (int(c.clipped) != scissor) {
             scissor = int(c.clipped);
             if (c.clipped)
@@ -266,12 +255,12 @@ void UiBatch::end() {
         }
         if (c.clipped) {
             // GL counts scissor rows from the bottom.
-            const int x = int(std::floor(c.clip.x));
-            const int y = int(std::floor(float(b.height) - (c.clip.y + c.clip.height)));
-            glScissor(x, y, int(std::ceil(c.clip.width)), int(std::ceil(c.clip.height)));
+            const int x = int(std::floor(c.clip[0]));
+            const int y = int(std::floor(float(b.height) - (c.clip[1] + c.clip[3])));
+            glScissor(x, y, int(std::ceil(c.clip[2])), int(std::ceil(c.clip[3])));
         }
-        if (int(c.shade) != shade) {
-            shade = int(c.shade);
+        if (c.shade != shade) {
+            shade = c.shade;
             b.programs[shade].use();
         }
         if (int(c.blend) != blend) {
@@ -281,11 +270,11 @@ void UiBatch::end() {
             else
                 glDisable(GL_BLEND);
         }
-        if (c.shade == Shade::image && c.texture != bound) {
+        if (c.shade == int(Shade::image) && c.texture != bound) {
             bound = c.texture;
-            glBindTexture(GL_TEXTURE_2D, b.textures.gl_name(c.texture));
+            glBindTexture(GL_TEXTURE_2D, b.textures.gl_name(TextureId{c.texture}));
         }
-        glDrawArrays(GL_TRIANGLES, GLint(c.first), GLsizei(c.count));
+        glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
         ++b.draw_calls;
     }
     glDisable(GL_SCISSOR_TEST);
@@ -294,10 +283,12 @@ void UiBatch::end() {
 }
 
 void UiBatch::rect(const BatchRect& r, const Vec4& color) {
+    impl_->begin_shape(r);
     impl_->add_rect(r, {0, 0, 1, 1}, color, impl_->textures.white());
 }
 
 void UiBatch::image(const BatchRect& r, TextureId texture, const Vec4& color, const BatchRect& uv) {
+    impl_->begin_shape(r);
     impl_->add_rect(r, uv, color, texture);
 }
 
@@ -308,13 +299,15 @@ void UiBatch::image_filled(const BatchRect& r, TextureId texture, const Vec4& co
     if (tri.empty()) return;
     Impl& b = *impl_;
     if (color.a <= 0.0f || !b.on_target(r)) return;
-    Command& c = b.command_for(Shade::image, texture, color);
+    b.begin_shape(r);
+    const uint32_t run = b.run_for(Shade::image, texture, color);
+    const uint32_t first = uint32_t(b.vertices.size());
     for (const Vec2& u : tri) {
         const Vec2 p(r.x + u.x * r.width, r.y + u.y * r.height);
         const Vec2 t(uv.x + u.x * uv.width, uv.y + u.y * uv.height);
         b.vertices.push_back({p, t, color, Vec4(0.0f), Vec4(0.0f)});
     }
-    c.count += uint32_t(tri.size());
+    b.runs.add(run, first, uint32_t(tri.size()));
 }
 
 void UiBatch::nine_slice(const BatchRect& r, TextureId texture, const Vec4& border,
@@ -332,6 +325,7 @@ void UiBatch::nine_slice(const BatchRect& r, TextureId texture, const Vec4& bord
     left *= fit, right *= fit, top *= fit, bottom *= fit;
     const float xs[4] = {r.x, r.x + left, r.x + r.width - right, r.x + r.width};
     const float ys[4] = {r.y, r.y + top, r.y + r.height - bottom, r.y + r.height};
+    impl_->begin_shape(r);
     const float us[4] = {0, border.x / size.x, 1 - border.z / size.x, 1};
     const float vs[4] = {0, border.y / size.y, 1 - border.w / size.y, 1};
     for (int j = 0; j < 3; ++j)
@@ -346,57 +340,63 @@ void UiBatch::rounded_rect(const BatchRect& r, float radius, const Vec4& color) 
         rect(r, color);
         return;
     }
-    // The cells nine_slice() would make of the disc with half-disc borders; then each border
-    // cell is split into the part along the rim, drawn from the disc, and the part that is
-    // sure to sample white, drawn as plain colour (opaque colour then needs no blending).
+    // The cells nine_slice() would make of the disc with half-disc borders, cut so that only
+    // a band along the rim is drawn from the disc; the rest samples the disc's solid white, so
+    // it is drawn as plain colour (opaque colour then needs no blending). A corner of a large
+    // radius also has its inner square drawn plain; a small one stays whole, as every extra
+    // triangle costs about as much as a few hundred pixels on a software rasteriser.
     Impl& b = *impl_;
     if (color.a <= 0.0f || !b.on_target(r)) return;
     const float half = kDiscSize * 0.5f;
     float border = half * (radius / half);
     border *= std::min({1.0f, r.width / std::max(border + border, 1e-6f),
                         r.height / std::max(border + border, 1e-6f)});
-    const float xs[4] = {r.x, r.x + border, r.x + r.width - border, r.x + r.width};
-    const float ys[4] = {r.y, r.y + border, r.y + r.height - border, r.y + r.height};
-    struct Span {
-        float p0, p1, t0, t1;  // pixels and texture coordinates along one axis
-        bool soft;
+    const float x0 = r.x, x1 = r.x + border, x2 = r.x + r.width - border, x3 = r.x + r.width;
+    const float y0 = r.y, y1 = r.y + border, y2 = r.y + r.height - border, y3 = r.y + r.height;
+    const float e = border * kSoftEdgeTexels / half;
+    const bool split = border >= kSplitCornerPixels;
+    const float c = split ? border * kSoftCornerTexels / half : border;
+    // Disc coordinates of a point, as the nine cells map them (the middle cell is one texel).
+    auto cell_uv = [&](float p, float p0, float p1, float p2) {
+        if (p <= p1) return (p - p0) / border * 0.5f;
+        if (p >= p2) return 0.5f + (p - p2) / border * 0.5f;
+        return 0.5f;
     };
-    // The spans of cell 0, 1 or 2 along an axis; `texels` of a border cell count as soft.
-    auto spans = [half](const float* ps, int cell, float texels, Span out[2]) {
-        if (cell == 1) {
-            out[0] = {ps[1], ps[2], 0.5f, 0.5f, false};
-            return 1;
-        }
-        const float k = texels / half;
-        if (cell == 0) {
-            const float m = ps[0] + (ps[1] - ps[0]) * k, t = k * 0.5f;
-            out[0] = {ps[0], m, 0.0f, t, true};
-            out[1] = {m, ps[1], t, 0.5f, false};
-        } else {
-            const float m = ps[3] - (ps[3] - ps[2]) * k, t = 1.0f - k * 0.5f;
-            out[0] = {m, ps[3], t, 1.0f, true};
-            out[1] = {ps[2], m, 0.5f, t, false};
-        }
-        return 2;
+    auto rim = [&](float ax, float ay, float bx, float by) {
+        const float u0 = cell_uv(ax, x0, x1, x2), u1 = cell_uv(bx, x0, x1, x2);
+        const float v0 = cell_uv(ay, y0, y1, y2), v1 = cell_uv(by, y0, y1, y2);
+        b.add_rect({ax, ay, bx - ax, by - ay}, {u0, v0, u1 - u0, v1 - v0}, color, b.disc);
     };
+    auto plain = [&](float ax, float ay, float bx, float by) {
+        b.add_rect({ax, ay, bx - ax, by - ay}, {0.5f, 0.5f, 0, 0}, color, b.textures.white());
+    };
+    b.begin_shape(r);
     // Rim pieces first, then the plain ones: they do not overlap, and each set is one run.
-    for (const bool rim : {true, false})
-        for (int j = 0; j < 3; ++j)
-            for (int i = 0; i < 3; ++i) {
-                const float texels = i != 1 && j != 1 ? kSoftCornerTexels : kSoftEdgeTexels;
-                Span sx[2], sy[2];
-                const int nx = spans(xs, i, texels, sx), ny = spans(ys, j, texels, sy);
-                for (int a = 0; a < nx; ++a)
-                    for (int c = 0; c < ny; ++c) {
-                        if ((sx[a].soft || sy[c].soft) != rim) continue;
-                        b.add_rect({sx[a].p0, sy[c].p0, sx[a].p1 - sx[a].p0, sy[c].p1 - sy[c].p0},
-                                   {sx[a].t0, sy[c].t0, sx[a].t1 - sx[a].t0, sy[c].t1 - sy[c].t0},
-                                   color, rim ? b.disc : b.textures.white());
-                    }
-            }
+    rim(x1, y0, x2, y0 + e);  // edges
+    rim(x1, y3 - e, x2, y3);
+    rim(x0, y1, x0 + e, y2);
+    rim(x3 - e, y1, x3, y2);
+    rim(x0, y0, x1, y0 + c);  // corners: the band along the outer side...
+    rim(x2, y0, x3, y0 + c);
+    rim(x0, y3 - c, x1, y3);
+    rim(x2, y3 - c, x3, y3);
+    // A corner that is not split is whole already (c is the border): the pieces below that
+    // are only there for split corners come out empty, and add_rect() drops them.
+    rim(x0, y0 + c, x0 + c, y1);  // ...and along the other side
+    rim(x3 - c, y0 + c, x3, y1);
+    rim(x0, y2, x0 + c, y3 - c);
+    rim(x3 - c, y2, x3, y3 - c);
+    plain(x1, y0 + e, x2, y3 - e);  // the middle column
+    plain(x0 + c, y0 + c, x1, y3 - c);  // the side columns with the inner corner squares
+    plain(x2, y0 + c, x3 - c, y3 - c);
+    plain(x0 + e, y1, x0 + c, y2);  // the side edges between their band and the column
+    plain(x3 - c, y1, x3 - e, y2);
 }
 
 void UiBatch::quad(const Vec2 corners[4], const Vec2 uvs[4], TextureId texture, const Vec4& color) {
+    Vec2 lo = corners[0], hi = corners[0];
+    for (int k = 1; k < 4; ++k) lo = glm::min(lo, corners[k]), hi = glm::max(hi, corners[k]);
+    impl_->begin_shape({lo.x, lo.y, hi.x - lo.x, hi.y - lo.y});
     impl_->add_quad(corners, uvs, color, Shade::image, texture);
 }
 
@@ -427,19 +427,24 @@ void UiBatch::text(std::string_view text, const BatchRect& box, const TextStyle&
     const float outline = std::clamp(style.outline_width * dpp, 0.0f, 0.45f);
     const Vec4 outline_color = style.outline_width > 0 ? style.outline_color : style.color;
     const Vec4 params(outline, 0.5f * dpp, 0.0f, 0.0f);
+    b.glyphs.clear();
     for (size_t i = 0; i < lines.size(); ++i) {
         const float x =
             place(style.horizontal, box.x, box.width, font.line_width(lines[i], style.size));
         const float baseline = y0 + float(i) * line_h + font.ascent(style.size);
-        b.glyphs.clear();
         font.layout_line(lines[i], style.size, Vec2(x, baseline), b.glyphs);
-        // Glyph boxes carry the distance-field padding, so the outline fits inside them.
-        for (const GlyphQuad& g : b.glyphs) {
-            const Vec2 p[4] = {g.min, {g.max.x, g.min.y}, g.max, {g.min.x, g.max.y}};
-            const Vec2 t[4] = {
-                g.uv_min, {g.uv_max.x, g.uv_min.y}, g.uv_max, {g.uv_min.x, g.uv_max.y}};
-            b.add_quad(p, t, style.color, Shade::text, TextureId{}, outline_color, params);
-        }
+    }
+    if (b.glyphs.empty()) return;
+    Vec2 lo = b.glyphs[0].min, hi = b.glyphs[0].max;
+    for (const GlyphQuad& g : b.glyphs) lo = glm::min(lo, g.min), hi = glm::max(hi, g.max);
+    const BatchRect bounds{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+    if (!b.on_target(bounds)) return;
+    b.begin_shape(bounds);
+    // Glyph boxes carry the distance-field padding, so the outline fits inside them.
+    for (const GlyphQuad& g : b.glyphs) {
+        const Vec2 p[4] = {g.min, {g.max.x, g.min.y}, g.max, {g.min.x, g.max.y}};
+        const Vec2 t[4] = {g.uv_min, {g.uv_max.x, g.uv_min.y}, g.uv_max, {g.uv_min.x, g.uv_max.y}};
+        b.add_quad(p, t, style.color, Shade::text, TextureId{}, outline_color, params);
     }
 }
 
