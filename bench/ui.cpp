@@ -2,11 +2,13 @@
 // joystick shown): the pointer pass with a thumb on the joystick, and building the draw list
 // the renderer reads. Drawn: the whole UI pass (draw list, batch, GL draw, glFinish) over a
 // plain clear at 540 x 960 on an offscreen window, for the start screen with its name cards
-// and for the race HUD, next to the clear alone; software GL uses LP_NUM_THREADS=2 unless set.
-// Wall time is the figure to read (the rasteriser's threads do most of the work).
+// and for the race HUD with a thumb on the stick, next to the clear alone; software GL uses
+// LP_NUM_THREADS=2 unless set. Wall time is the figure to read (the rasteriser's threads do most of
+// the work); on a busy machine run it with --benchmark_repetitions=9 and read the min lines.
 #include <benchmark/benchmark.h>
 #include <epoxy/gl.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
@@ -121,6 +123,13 @@ void draw_ui_frames(benchmark::State& state, bool race, bool with_ui) {
         return;
     }
     RaceUi ui(race);
+    if (race) {
+        // A thumb on the stick, as while racing: the ring and the knob show.
+        ui.h.pointer(270, 800, true);
+        ui.h.step(2);
+        ui.h.pointer(230, 770, true);
+        ui.h.step(2);
+    }
     gpu->scene->gather();  // the camera that places the racers' name labels
     const int w = gpu->window->width(), h = gpu->window->height();
     auto frame = [&] {
@@ -133,20 +142,30 @@ void draw_ui_frames(benchmark::State& state, bool race, bool with_ui) {
     state.counters["draw_calls"] = double(gpu->ui->draw_calls());
 }
 
+// Wall time; with --benchmark_repetitions the fastest run is reported too, the figure least
+// moved by other work on a shared machine.
+void drawn(benchmark::internal::Benchmark* b) {
+    b->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->ComputeStatistics("min", [](const std::vector<double>& v) {
+            return *std::min_element(v.begin(), v.end());
+        });
+}
+
 void BM_ClearOnly(benchmark::State& state) {
     draw_ui_frames(state, true, false);
 }
-BENCHMARK(BM_ClearOnly)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_ClearOnly)->Apply(drawn);
 
 void BM_UiDrawStartScreen(benchmark::State& state) {
     draw_ui_frames(state, false, true);
 }
-BENCHMARK(BM_UiDrawStartScreen)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UiDrawStartScreen)->Apply(drawn);
 
 void BM_UiDrawRaceHud(benchmark::State& state) {
     draw_ui_frames(state, true, true);
 }
-BENCHMARK(BM_UiDrawRaceHud)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_UiDrawRaceHud)->Apply(drawn);
 }  // namespace
 
 BENCHMARK_MAIN();

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <stb_truetype.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
@@ -12,7 +13,7 @@
 namespace {
 
 constexpr float kBaseSize = 40.0f;  // glyph size in the atlas
-constexpr int kPadding = 6;         // distance range around each glyph, atlas pixels
+constexpr int kPadding = 6;  // distance range around each glyph, atlas pixels
 constexpr int kAtlasSize = 1024;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistScale = float(kOnEdge) / float(kPadding);
@@ -43,7 +44,7 @@ struct Font::Impl {
     struct Glyph {
         bool in_atlas = false;
         int x = 0, y = 0, w = 0, h = 0;  // atlas rectangle
-        float xoff = 0, yoff = 0;        // from the pen, base-size pixels
+        float xoff = 0, yoff = 0;  // from the pen, base-size pixels
     };
     std::unordered_map<uint32_t, Glyph> glyphs;
     std::vector<uint8_t> atlas = std::vector<uint8_t>(size_t(kAtlasSize) * kAtlasSize, 0);
@@ -166,7 +167,8 @@ std::vector<std::string> Font::wrap(std::string_view text, float size, float max
             size_t space = para.find(' ', w);
             if (space == std::string_view::npos) space = para.size();
             const std::string_view word = para.substr(w, space - w);
-            std::string candidate = line.empty() ? std::string(word) : line + " " + std::string(word);
+            std::string candidate =
+                line.empty() ? std::string(word) : line + " " + std::string(word);
             if (!line.empty() && line_width(candidate, size) > max_width) {
                 lines.push_back(line);
                 line = std::string(word);
@@ -220,4 +222,13 @@ uint32_t Font::atlas_version() const {
 float Font::distance_per_pixel(float size) const {
     // One atlas pixel spans kDistScale of 255; a screen pixel is kBaseSize / size atlas pixels.
     return kDistScale / 255.0f * kBaseSize / size;
+}
+
+float Font::clear_margin(float size, float reach) const {
+    // The quad is the ink box grown by kPadding atlas pixels, and the ink box holds the whole
+    // outline, so D atlas pixels outside it the stored value is at most kOnEdge - D * kDistScale
+    // (of 255). A bilinear sample mixes texels up to one texel further in each axis, hence the
+    // 1.5 (a diagonal). Solve for the D where the filtered value cannot pass 0.5 - reach.
+    const float limit = (float(kOnEdge) - 127.5f + 255.0f * reach) / kDistScale + 1.5f;
+    return std::max(0.0f, float(kPadding) - limit) * size / kBaseSize;
 }

@@ -50,6 +50,10 @@ public:
     uint32_t atlas_version() const;
     /// Change of the stored distance (in 0..1 texture units) per screen pixel at `size`.
     float distance_per_pixel(float size) const;
+    /// Screen pixels along each side of a glyph quad at `size` where the stored distance,
+    /// filtered, stays at or below 0.5 - reach: text whose visible edge lies `reach` (stored
+    /// units) outside the outline shows nothing there, so the quad may be cut by this much.
+    float clear_margin(float size, float reach) const;
 
 private:
     struct Impl;

@@ -440,8 +440,17 @@ void UiBatch::text(std::string_view text, const BatchRect& box, const TextStyle&
     const BatchRect bounds{lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
     if (!b.on_target(bounds)) return;
     b.begin_shape(bounds);
-    // Glyph boxes carry the distance-field padding, so the outline fits inside them.
-    for (const GlyphQuad& g : b.glyphs) {
+    // Glyph boxes carry the distance-field padding, so the outline fits inside them; the
+    // padding beyond the outline and the edge's softness shows nothing, so it is cut off (each
+    // pixel costs a texture fetch).
+    const float margin = font.clear_margin(style.size, outline + params.y);
+    for (GlyphQuad g : b.glyphs) {
+        const Vec2 size = g.max - g.min;
+        if (margin > 0 && size.x > 2 * margin && size.y > 2 * margin) {
+            const Vec2 cut = Vec2(margin) / size * (g.uv_max - g.uv_min);
+            g.min += Vec2(margin), g.max -= Vec2(margin);
+            g.uv_min += cut, g.uv_max -= cut;
+        }
         const Vec2 p[4] = {g.min, {g.max.x, g.min.y}, g.max, {g.min.x, g.max.y}};
         const Vec2 t[4] = {g.uv_min, {g.uv_max.x, g.uv_min.y}, g.uv_max, {g.uv_min.x, g.uv_max.y}};
         b.add_quad(p, t, style.color, Shade::text, TextureId{}, outline_color, params);
