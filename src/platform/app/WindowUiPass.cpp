@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/core/Log.h"
@@ -33,6 +34,7 @@ struct WindowUiPass::Impl {
     UiBatch batch;
     std::optional<Font> font;
     std::vector<UiDrawItem> items;
+    std::unordered_set<uint32_t> examined;  // textures whose plain parts were looked for
 
     explicit Impl(TextureCache& t) : textures(t), batch(t) {}
 
@@ -72,7 +74,12 @@ struct WindowUiPass::Impl {
 
     TextureId texture_of(const UiDrawItem& it) {
         if (it.sprite.empty() || it.sprite_missing) return textures.white();
-        return textures.load(it.sprite, {true, false, true});
+        const TextureId id = textures.load(it.sprite, {true, false, true});
+        // On first sight, find where the picture is one colour (see PlainParts).
+        if (it.kind == UiDrawItem::Kind::sprite && examined.insert(id.value).second)
+            if (auto image = ImageData::load(it.sprite))
+                batch.set_plain_parts(id, PlainParts::find(*image));
+        return id;
     }
 
     void draw_item(const UiDrawItem& it) {

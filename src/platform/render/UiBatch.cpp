@@ -6,6 +6,7 @@
 #include <cassert>
 #include <cmath>
 #include <cstddef>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/render/Font.h"
@@ -74,6 +75,7 @@ struct UiBatch::Impl {
     UiDrawRuns runs;
     std::vector<BatchRect> clips;
     std::vector<GlyphQuad> glyphs;
+    std::unordered_map<uint32_t, PlainParts> plain_parts;  // by texture
     uint32_t draw_calls = 0;
     bool ready = false;
 
@@ -287,9 +289,54 @@ void UiBatch::rect(const BatchRect& r, const Vec4& color) {
     impl_->add_rect(r, {0, 0, 1, 1}, color, impl_->textures.white());
 }
 
+void UiBatch::set_plain_parts(TextureId texture, PlainParts parts) {
+    if (parts.parts.empty())
+        impl_->plain_parts.erase(texture.value);
+    else
+        impl_->plain_parts[texture.value] = std::move(parts);
+}
+
 void UiBatch::image(const BatchRect& r, TextureId texture, const Vec4& color, const BatchRect& uv) {
-    impl_->begin_shape(r);
-    impl_->add_rect(r, uv, color, texture);
+    Impl& b = *impl_;
+    b.begin_shape(r);
+    const auto found = b.plain_parts.find(texture.value);
+    const Vec2 size = b.textures.size(texture);
+    // Cutting costs triangles: only for large draws, and ones not shrunk so far that the
+    // parts' margins no longer cover the mipmap levels sampled.
+    constexpr float kMinArea = 2500.0f;
+    if (found == b.plain_parts.end() || r.width * r.height < kMinArea || uv.width <= 0 ||
+        uv.height <= 0 || size.x * uv.width > r.width * PlainParts::kMaxTexelsPerPixel ||
+        size.y * uv.height > r.height * PlainParts::kMaxTexelsPerPixel) {
+        b.add_rect(r, uv, color, texture);
+        return;
+    }
+    const PlainParts& plain = found->second;
+    const Vec4 plain_color = Vec4(float(plain.color[0]), float(plain.color[1]),
+                                  float(plain.color[2]), float(plain.color[3])) /
+                             255.0f * color;
+    // Screen and texture coordinates map to each other as in the uncut rectangle.
+    auto x_of = [&](float u) { return r.x + (u - uv.x) / uv.width * r.width; };
+    auto y_of = [&](float v) { return r.y + (v - uv.y) / uv.height * r.height; };
+    auto textured = [&](float x0, float y0, float x1, float y1) {
+        const float u0 = uv.x + (x0 - r.x) / r.width * uv.width;
+        const float u1 = uv.x + (x1 - r.x) / r.width * uv.width;
+        const float v0 = uv.y + (y0 - r.y) / r.height * uv.height;
+        const float v1 = uv.y + (y1 - r.y) / r.height * uv.height;
+        b.add_rect({x0, y0, x1 - x0, y1 - y0}, {u0, v0, u1 - u0, v1 - v0}, color, texture);
+    };
+    const float right = r.x + r.width, bottom = r.y + r.height;
+    float y = r.y;  // rows above this are drawn
+    for (const PlainParts::Part& p : plain.parts) {
+        const float x0 = std::max(x_of(p.u0), r.x), x1 = std::min(x_of(p.u1), right);
+        const float y0 = std::max(y_of(p.v0), y), y1 = std::min(y_of(p.v1), bottom);
+        if (x1 <= x0 || y1 <= y0) continue;
+        textured(r.x, y, right, y0);
+        textured(r.x, y0, x0, y1);
+        textured(x1, y0, right, y1);
+        b.add_rect({x0, y0, x1 - x0, y1 - y0}, {0.5f, 0.5f, 0, 0}, plain_color, b.textures.white());
+        y = y1;
+    }
+    textured(r.x, y, right, bottom);
 }
 
 void UiBatch::image_filled(const BatchRect& r, TextureId texture, const Vec4& color,

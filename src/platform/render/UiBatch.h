@@ -9,6 +9,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
 #include "platform/render/FillGeometry.h"
+#include "platform/render/PlainParts.h"
 #include "platform/render/TextureCache.h"
 
 class Font;
@@ -49,6 +50,9 @@ public:
 
     /// A solid rectangle.
     void rect(const BatchRect& r, const Vec4& color);
+    /// Where `texture` is one colour all over (PlainParts::find of its picture): large
+    /// image() draws of it paint those parts as plain colour, with the same result.
+    void set_plain_parts(TextureId texture, PlainParts parts);
     /// A textured rectangle; `uv` selects part of the texture (0..1, v down).
     void image(const BatchRect& r, TextureId texture, const Vec4& color = Vec4(1.0f),
                const BatchRect& uv = {0, 0, 1, 1});

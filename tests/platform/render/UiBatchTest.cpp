@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -89,4 +90,45 @@ TEST_F(UiBatchDraw, RoundedPanelsMatchTheDiscDrawnAsANineSlice) {
     // And the corners did let the background through.
     EXPECT_EQ(cut.pixel(21, 21), whole.pixel(21, 21));
     EXPECT_NE(cut.pixel(21, 21)[0], 255);
+}
+
+// Large draws of a picture with plain parts paint them as plain colour; the picture must be
+// the same as the texture drawn whole, at every size down to the shrink limit and for parts
+// of the picture (a cut fill).
+TEST_F(UiBatchDraw, PicturesWithPlainPartsMatchTheTextureDrawnWhole) {
+    ImageData ring(256, 256, {255, 255, 255, 0});
+    for (int y = 0; y < 256; ++y)
+        for (int x = 0; x < 256; ++x) {
+            const float d = std::hypot(float(x) + 0.5f - 128.0f, float(y) + 0.5f - 128.0f);
+            const uint8_t a = d < 114.0f ? 64 : d < 126.0f ? 230 : 0;
+            ring.set_pixel(x, y, {255, 255, 255, a});
+        }
+    const TextureId id = textures->create(ring, {true, false, true});
+    const PlainParts parts = PlainParts::find(ring);
+    ASSERT_FALSE(parts.parts.empty());
+    struct Case {
+        BatchRect r;
+        BatchRect uv;
+        Vec4 color;
+    };
+    const Case cases[] = {
+        {{160, 692, 220, 220}, {0, 0, 1, 1}, Vec4(1, 1, 1, 0.6f)},  // the race's joystick
+        {{10.5f, 10.25f, 300, 300}, {0, 0, 1, 1}, Vec4(1)},  // enlarged
+        {{320, 20, 90, 90}, {0, 0, 1, 1}, Vec4(0.3f, 0.8f, 1, 0.9f)},  // shrunk near the limit
+        {{20, 340, 240, 160}, {0, 0.2f, 0.9f, 0.6f}, Vec4(1, 0.5f, 0.2f, 1)},  // part of it
+        {{300, 340, 200, 300}, {0, 0, 1, 1}, Vec4(1, 1, 1, 0.8f)},  // stretched
+    };
+    auto all = [&] {
+        for (const Case& c : cases) batch->image(c.r, id, c.color, c.uv);
+    };
+    batch->set_plain_parts(id, parts);
+    const ImageData cut = draw(all);
+    batch->set_plain_parts(id, PlainParts{});
+    const ImageData whole = draw(all);
+    int differ = 0;
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x)
+            if (cut.pixel(x, y) != whole.pixel(x, y) && ++differ <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+    EXPECT_EQ(differ, 0);
 }
