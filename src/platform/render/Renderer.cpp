@@ -76,9 +76,10 @@ struct Renderer::Impl {
 
     std::vector<GpuMesh> meshes{GpuMesh{}};  // index 0: no mesh
     std::vector<GpuMaterial> materials;  // index 0: the fallback
-    // Variants by lighting, then by texture: plain colours skip the texture fetch, which costs
-    // most on software GL.
-    MeshProgram programs[3][2];  // [unlit, lit, lit_shadowed][untextured, textured]
+    // Variants by lighting, by texture and by sides: plain colours skip the texture fetch, which
+    // costs most on software GL, and only double-sided materials light their back faces.
+    // [unlit, lit, lit_shadowed][untextured, textured][one-sided, two-sided]
+    MeshProgram programs[3][2][2];
     GlProgram shadow_program, sky_program, line_program;
     GLint shadow_light_vp = -1;
 
@@ -224,7 +225,7 @@ struct Renderer::Impl {
     MeshProgram& program_for(const GpuMaterial& gm, bool shadows) {
         const Material& m = gm.material;
         const int light = m.unlit ? 0 : shadows && m.receive_shadows ? 2 : 1;
-        return programs[light][gm.texture != textures.white() ? 1 : 0];
+        return programs[light][gm.texture != textures.white() ? 1 : 0][m.double_sided ? 1 : 0];
     }
 
     void set_frame_uniforms(MeshProgram& p, const RenderFrame& f, const Mat4& view_proj,
@@ -333,9 +334,11 @@ Status Renderer::init(const RendererConfig& config) {
     Status s = Ok{};
     for (int l = 0; l < 3 && s; ++l)
         for (int t = 0; t < 2 && s; ++t)
-            s = r.programs[l][t].build(
-                std::string(kLight[l][0]) + (t ? "_textured" : ""),
-                std::string(kLight[l][1]) + (t ? "#define TEXTURED 1\n" : ""));
+            for (int d = 0; d < 2 && s; ++d)
+                s = r.programs[l][t][d].build(
+                    std::string(kLight[l][0]) + (t ? "_textured" : "") + (d ? "_two_sided" : ""),
+                    std::string(kLight[l][1]) + (t ? "#define TEXTURED 1\n" : "") +
+                        (d ? "#define TWO_SIDED 1\n" : ""));
     if (s) s = r.shadow_program.build("shadow", shaders::shadow_vertex, shaders::shadow_fragment);
     if (s) s = r.sky_program.build("sky", shaders::sky_vertex, shaders::sky_fragment);
     if (s) s = r.line_program.build("line", shaders::line_vertex, shaders::line_fragment);
@@ -482,7 +485,8 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadow_texture);
     for (auto& by_texture : r.programs)
-        for (MeshProgram& p : by_texture) r.set_frame_uniforms(p, f, view_proj, shadow);
+        for (auto& by_sides : by_texture)
+            for (MeshProgram& p : by_sides) r.set_frame_uniforms(p, f, view_proj, shadow);
 
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);

@@ -4,6 +4,13 @@ namespace shaders {
 
 // Vertex inputs: 0 position, 1 normal, 2 uv, 3 blend delta; per instance: 4-7 model matrix,
 // 8-10 normal matrix, 11 colour, 12 blend weight (0..1).
+//
+// Lighting, fog and the shadow fade are worked out per vertex; a pixel only blends them and
+// takes one shadow-map sample. On software GL every per-pixel instruction is paid across the
+// whole screen, and the course is big flat faces where per-vertex diffuse is exact.
+// Distances are interpolated linearly, which over a large face slightly overestimates them:
+// fog and the shadow fade then come a little early, never late, so no pixel reads the shadow
+// map outside the part it covers.
 const char* const mesh_vertex = R"(
 layout(location = 0) in vec3 a_position;
 layout(location = 1) in vec3 a_normal;
@@ -18,84 +25,106 @@ uniform mat4 u_view_proj;
 uniform mat4 u_light_view_proj;
 uniform vec4 u_uv_transform;  // xy scale, zw offset
 uniform float u_normal_offset;
-
-out vec3 v_world;
-out vec3 v_normal;
-out vec2 v_uv;
-out vec4 v_color;
-out vec3 v_shadow;
-
-void main() {
-    vec4 world = a_model * vec4(a_position + a_delta * a_blend, 1.0);
-    vec3 n = normalize(a_normal_matrix * a_normal);
-    v_world = world.xyz;
-    v_normal = n;
-    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
-    v_color = a_color;
-#ifdef RECEIVE_SHADOWS
-    // Looking the shadow up a little off the surface keeps it from shadowing itself.
-    vec4 ls = u_light_view_proj * vec4(world.xyz + n * u_normal_offset, 1.0);
-    v_shadow = ls.xyz * 0.5 + 0.5;
-#else
-    v_shadow = vec3(0.0);
-#endif
-    gl_Position = u_view_proj * world;
-}
-)";
-
-const char* const mesh_fragment = R"(
-in vec3 v_world;
-in vec3 v_normal;
-in vec2 v_uv;
-in vec4 v_color;
-in vec3 v_shadow;
-
-uniform sampler2D u_albedo;
-uniform sampler2DShadow u_shadow_map;
 uniform vec4 u_base_color;
 uniform vec3 u_to_light;      // unit vector towards the light
 uniform vec3 u_light_color;   // colour times intensity
 uniform vec3 u_ambient_sky;
 uniform vec3 u_ambient_ground;
 uniform vec3 u_camera_pos;
-uniform vec3 u_fog_color;
 uniform vec3 u_fog;           // start, 1 / (end - start), 1 when enabled
 uniform vec4 u_shadow;        // strength, texel size, fade start, 1 / fade length
 
-layout(location = 0) out vec4 frag_color;
-
+out vec4 v_albedo;
+out vec2 v_uv;
+out float v_fog;              // unclamped: the pixel clamps
+#ifndef UNLIT
+out vec3 v_ambient;
+out vec3 v_direct;
+#ifdef TWO_SIDED
+out vec3 v_ambient_back;
+out vec3 v_direct_back;
+#endif
+#endif
 #ifdef RECEIVE_SHADOWS
-float light_reaching() {
-    vec3 c = v_shadow;
-    if (c.x <= 0.0 || c.x >= 1.0 || c.y <= 0.0 || c.y >= 1.0 || c.z >= 1.0) return 1.0;
-    // One hardware-filtered comparison softens the edge over 2 x 2 texels. Each extra tap
-    // costs about a quarter of the frame on software GL, so softness comes from the filter.
-    return texture(u_shadow_map, c);
-}
+out vec3 v_shadow;
+out float v_shadow_weight;    // unclamped: strength where the fade has not begun
 #endif
 
 void main() {
-#ifdef TEXTURED
-    vec4 albedo = texture(u_albedo, v_uv) * u_base_color * v_color;
-#else
-    vec4 albedo = u_base_color * v_color;
+    vec4 world = a_model * vec4(a_position + a_delta * a_blend, 1.0);
+    vec3 n = normalize(a_normal_matrix * a_normal);
+    v_albedo = u_base_color * a_color;
+    v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
+    float dist = length(world.xyz - u_camera_pos);
+    v_fog = (dist - u_fog.x) * u_fog.y;
+#ifndef UNLIT
+    v_ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
+    v_direct = u_light_color * max(dot(n, u_to_light), 0.0);
+#ifdef TWO_SIDED
+    v_ambient_back = mix(u_ambient_ground, u_ambient_sky, 0.5 - n.y * 0.5);
+    v_direct_back = u_light_color * max(-dot(n, u_to_light), 0.0);
 #endif
-    float dist = length(v_world - u_camera_pos);
+#endif
+#ifdef RECEIVE_SHADOWS
+    // Looking the shadow up a little off the surface keeps it from shadowing itself.
+    vec4 ls = u_light_view_proj * vec4(world.xyz + n * u_normal_offset, 1.0);
+    v_shadow = ls.xyz * 0.5 + 0.5;
+    v_shadow_weight = (1.0 - (dist - u_shadow.z) * u_shadow.w) * u_shadow.x;
+#endif
+    gl_Position = u_view_proj * world;
+}
+)";
+
+const char* const mesh_fragment = R"(
+in vec4 v_albedo;
+in vec2 v_uv;
+in float v_fog;
+#ifndef UNLIT
+in vec3 v_ambient;
+in vec3 v_direct;
+#ifdef TWO_SIDED
+in vec3 v_ambient_back;
+in vec3 v_direct_back;
+#endif
+#endif
+#ifdef RECEIVE_SHADOWS
+in vec3 v_shadow;
+in float v_shadow_weight;
+#endif
+
+uniform sampler2D u_albedo;
+uniform sampler2DShadow u_shadow_map;
+uniform vec3 u_fog_color;
+uniform vec4 u_shadow;        // strength, texel size, fade start, 1 / fade length
+uniform vec3 u_fog;           // start, 1 / (end - start), 1 when enabled
+
+layout(location = 0) out vec4 frag_color;
+
+void main() {
+#ifdef TEXTURED
+    vec4 albedo = texture(u_albedo, v_uv) * v_albedo;
+#else
+    vec4 albedo = v_albedo;
+#endif
 #ifdef UNLIT
     vec3 color = albedo.rgb;
 #else
-    vec3 n = normalize(v_normal) * (gl_FrontFacing ? 1.0 : -1.0);
-    float direct = max(dot(n, u_to_light), 0.0);
+#ifdef TWO_SIDED
+    vec3 ambient = gl_FrontFacing ? v_ambient : v_ambient_back;
+    vec3 direct = gl_FrontFacing ? v_direct : v_direct_back;
+#else
+    vec3 ambient = v_ambient;
+    vec3 direct = v_direct;
+#endif
 #ifdef RECEIVE_SHADOWS
-    if (direct > 0.0) {
-        float fade = clamp((dist - u_shadow.z) * u_shadow.w, 0.0, 1.0);
-        direct *= mix(1.0, light_reaching(), u_shadow.x * (1.0 - fade));
-    }
+    // One hardware-filtered comparison softens the edge over 2 x 2 texels; each extra tap
+    // would cost about a quarter of the frame on software GL.
+    float k = clamp(v_shadow_weight, 0.0, u_shadow.x);
+    direct *= 1.0 - k + k * texture(u_shadow_map, v_shadow);
 #endif
-    vec3 ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
-    vec3 color = albedo.rgb * (ambient + u_light_color * direct);
+    vec3 color = albedo.rgb * (ambient + direct);
 #endif
-    float fog = clamp((dist - u_fog.x) * u_fog.y, 0.0, 1.0) * u_fog.z;
+    float fog = clamp(v_fog, 0.0, 1.0) * u_fog.z;
     frag_color = vec4(mix(color, u_fog_color, fog), albedo.a);
 }
 )";

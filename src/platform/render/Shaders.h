@@ -3,7 +3,7 @@
 // it). They keep to the subset shared by GLSL 330 core and GLSL ES 3.00.
 namespace shaders {
 extern const char* const mesh_vertex;
-extern const char* const mesh_fragment;  // defines: UNLIT, RECEIVE_SHADOWS
+extern const char* const mesh_fragment;  // defines: UNLIT, RECEIVE_SHADOWS, TEXTURED, TWO_SIDED
 extern const char* const shadow_vertex;
 extern const char* const shadow_fragment;
 extern const char* const sky_vertex;
