@@ -13,6 +13,7 @@
 #include "platform/render/LineGeometry.h"
 #include "platform/render/Shaders.h"
 #include "platform/render/ShadowCamera.h"
+#include "platform/render/SkyGeometry.h"
 #include "platform/render/TextureCache.h"
 
 namespace {
@@ -87,11 +88,13 @@ struct Renderer::Impl {
     size_t instance_capacity = 0;
     GLuint line_vao = 0, line_buffer = 0;
     size_t line_capacity = 0;
-    GLuint sky_vao = 0;
+    GLuint sky_vao = 0, sky_buffer = 0;
+    size_t sky_capacity = 0;
     GLuint shadow_fbo = 0, shadow_texture = 0;
 
     DrawList draw_list;
     std::vector<LineVertex> line_vertices;
+    std::vector<SkyVertex> sky_vertices;
     RenderStats stats;
 
     explicit Impl(TextureCache& t) : textures(t) {
@@ -104,6 +107,7 @@ struct Renderer::Impl {
         if (line_buffer) glDeleteBuffers(1, &line_buffer);
         if (line_vao) glDeleteVertexArrays(1, &line_vao);
         if (sky_vao) glDeleteVertexArrays(1, &sky_vao);
+        if (sky_buffer) glDeleteBuffers(1, &sky_buffer);
         if (shadow_fbo) glDeleteFramebuffers(1, &shadow_fbo);
         if (shadow_texture) glDeleteTextures(1, &shadow_texture);
     }
@@ -286,6 +290,35 @@ struct Renderer::Impl {
         }
     }
 
+    // Draws the changing rows of the sky behind everything drawn so far; the rest of the
+    // screen keeps the clear colour, the sky's flat ground colour.
+    void draw_sky(const RenderFrame& f, const Mat4& view_proj) {
+        sky_vertices.clear();
+        sky::build(glm::inverse(view_proj), f.sky, sky_vertices);
+        if (sky_vertices.empty()) return;
+        if (!sky_vao) {
+            glGenVertexArrays(1, &sky_vao);
+            glGenBuffers(1, &sky_buffer);
+            glBindVertexArray(sky_vao);
+            glBindBuffer(GL_ARRAY_BUFFER, sky_buffer);
+            glEnableVertexAttribArray(0);
+            glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                                  reinterpret_cast<void*>(offsetof(SkyVertex, ndc)));
+            glEnableVertexAttribArray(1);
+            glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, sizeof(SkyVertex),
+                                  reinterpret_cast<void*>(offsetof(SkyVertex, color)));
+        }
+        glBindVertexArray(sky_vao);
+        glBindBuffer(GL_ARRAY_BUFFER, sky_buffer);
+        const size_t bytes = sky_vertices.size() * sizeof(SkyVertex);
+        if (bytes > sky_capacity) sky_capacity = bytes;
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sky_capacity), nullptr, GL_STREAM_DRAW);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), sky_vertices.data());
+        sky_program.use();
+        glDrawArrays(GL_TRIANGLES, 0, GLsizei(sky_vertices.size()));
+        ++stats.draw_calls;
+    }
+
     void draw_lines(const RenderFrame& f, const Mat4& view_proj) {
         line_vertices.clear();
         LineGeometry::build(f.lines, f.camera.position, line_vertices);
@@ -349,7 +382,6 @@ Status Renderer::init(const RendererConfig& config) {
     glBindBuffer(GL_ARRAY_BUFFER, r.instance_buffer);
     r.instance_capacity = 256 * sizeof(InstanceData);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.instance_capacity), nullptr, GL_STREAM_DRAW);
-    glGenVertexArrays(1, &r.sky_vao);
     r.materials[0].texture = r.textures.white();
     r.ready = true;
     return Ok{};
@@ -480,7 +512,7 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
     }
 
     glViewport(0, 0, width, height);
-    glClearColor(f.sky.horizon.r, f.sky.horizon.g, f.sky.horizon.b, 1.0f);
+    glClearColor(f.sky.ground.r, f.sky.ground.g, f.sky.ground.b, 1.0f);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadow_texture);
@@ -497,17 +529,7 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_FALSE);
     glDisable(GL_CULL_FACE);
-    r.sky_program.use();
-    const Mat4 inverse = glm::inverse(view_proj);
-    glUniformMatrix4fv(r.sky_program.uniform("u_inv_view_proj"), 1, GL_FALSE,
-                       glm::value_ptr(inverse));
-    glUniform3fv(r.sky_program.uniform("u_top"), 1, glm::value_ptr(f.sky.top));
-    glUniform3fv(r.sky_program.uniform("u_horizon"), 1, glm::value_ptr(f.sky.horizon));
-    glUniform3fv(r.sky_program.uniform("u_ground"), 1, glm::value_ptr(f.sky.ground));
-    glBindVertexArray(r.sky_vao);
-    constexpr int kSkyColumns = 4, kSkyRows = 48;  // as in the sky shader
-    glDrawArrays(GL_TRIANGLES, 0, kSkyColumns * kSkyRows * 6);
-    ++r.stats.draw_calls;
+    r.draw_sky(f, view_proj);
 
     glDepthFunc(GL_LESS);
     glEnable(GL_BLEND);

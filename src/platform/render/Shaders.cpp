@@ -147,36 +147,17 @@ void main() {
 }
 )";
 
-// A grid of bands over the whole screen at the far plane, coloured per vertex: the fragment
-// shader only passes the colour on, which software GL draws several times faster than a
-// per-pixel gradient. Drawn after opaque surfaces, so only uncovered pixels pay at all.
-// Vertex count: kSkyColumns * kSkyRows * 6 (see Renderer.cpp).
+// The sky: a grid of screen cells at the far plane, coloured per vertex on the CPU (see
+// SkyGeometry.h). The fragment shader only passes the colour on, which software GL draws
+// several times faster than a per-pixel gradient.
 const char* const sky_vertex = R"(
-uniform mat4 u_inv_view_proj;
-uniform vec3 u_top;
-uniform vec3 u_horizon;
-uniform vec3 u_ground;
+layout(location = 0) in vec2 a_position;
+layout(location = 1) in vec3 a_color;
 out vec3 v_color;
 
-const int kColumns = 4;
-const int kRows = 48;
-
 void main() {
-    int quad = gl_VertexID / 6;
-    int corner = gl_VertexID - quad * 6;
-    // Two triangles per cell: (0,0) (1,0) (1,1) and (0,0) (1,1) (0,1).
-    int dx = (corner == 1 || corner == 2 || corner == 4) ? 1 : 0;
-    int dy = (corner == 2 || corner == 4 || corner == 5) ? 1 : 0;
-    int column = quad - (quad / kColumns) * kColumns;
-    int row = quad / kColumns;
-    vec2 p = vec2(float(column + dx) / float(kColumns), float(row + dy) / float(kRows)) * 2.0 - 1.0;
-    vec4 far_point = u_inv_view_proj * vec4(p, 1.0, 1.0);
-    vec4 near_point = u_inv_view_proj * vec4(p, -1.0, 1.0);
-    vec3 dir = far_point.xyz / far_point.w - near_point.xyz / near_point.w;
-    float h = normalize(dir).y;
-    v_color = h >= 0.0 ? mix(u_horizon, u_top, pow(h, 0.6))
-                       : mix(u_horizon, u_ground, min(-h * 4.0, 1.0));
-    gl_Position = vec4(p, 1.0, 1.0);
+    v_color = a_color;
+    gl_Position = vec4(a_position, 1.0, 1.0);
 }
 )";
 
