@@ -47,14 +47,18 @@ def shape(kind, position=(0, 0, 0), scale=(1, 1, 1), **fields):
 
 
 # Part meshes, each hanging from its joint: limbs along -y, torso and head along +y. The puppet
-# stands 2 units tall in its own space (the racer clips are made for that size).
+# stands 2 units tall in its own space (the racer clips are made for that size). A racer is some
+# 60 to 120 pixels tall on screen and is drawn twice a frame (its shadow too), so the parts are
+# as round as that needs and no rounder: limbs of 8 sides, a head of 12, eyes of 8.
+LIMB = {"segments": 8, "rings": 2}
 MESHES = {
-    "torso": {"parts": [shape("capsule", (0, 0.42, 0), radius=0.33, height=0.86)],
+    "torso": {"parts": [shape("capsule", (0, 0.42, 0), radius=0.33, height=0.86, segments=14,
+                              rings=3)],
               "blend_shape": {"name": "mass", "widen": -0.4}},
-    "head": {"parts": [shape("sphere", (0, 0.26, 0), radius=0.26)]},
-    "eye": {"parts": [shape("sphere", radius=0.055)]},
-    "arm": {"parts": [shape("capsule", (0, -0.3, 0), radius=0.09, height=0.62)]},
-    "leg": {"parts": [shape("capsule", (0, -0.35, 0), radius=0.12, height=0.72)]},
+    "head": {"parts": [shape("sphere", (0, 0.26, 0), radius=0.26, segments=12, rings=8)]},
+    "eye": {"parts": [shape("sphere", radius=0.055, segments=8, rings=4)]},
+    "arm": {"parts": [shape("capsule", (0, -0.3, 0), radius=0.09, height=0.62, **LIMB)]},
+    "leg": {"parts": [shape("capsule", (0, -0.35, 0), radius=0.12, height=0.72, **LIMB)]},
     "skate": {"parts": [shape("box", (0, 0, 0.06), size=[0.24, 0.08, 0.5]),
                         shape("cylinder", (0, -0.07, 0.22), (1, 1, 1), radius=0.05,
                               height=0.2, rotation=[0, 0, 90]),
@@ -65,9 +69,11 @@ MESHES = {
     "roof": {"parts": [shape("wedge", size=[1.5, 0.45, 1.5]),
                        shape("box", (0, -0.26, 0), size=[1.6, 0.06, 1.6])]},
     # Pets: a round body, a head, four legs; their own details.
-    "pet_body": {"parts": [shape("sphere", (0, 0, 0), (1.0, 0.8, 1.3), radius=0.3)]},
-    "pet_head": {"parts": [shape("sphere", (0, 0.2, 0), radius=0.22)]},
-    "pet_leg": {"parts": [shape("cylinder", (0, -0.14, 0), radius=0.07, height=0.28)]},
+    "pet_body": {"parts": [shape("sphere", (0, 0, 0), (1.0, 0.8, 1.3), radius=0.3, segments=12,
+                                 rings=8)]},
+    "pet_head": {"parts": [shape("sphere", (0, 0.2, 0), radius=0.22, segments=12, rings=8)]},
+    "pet_leg": {"parts": [shape("cylinder", (0, -0.14, 0), radius=0.07, height=0.28,
+                                segments=8)]},
     "ear_flop": {"parts": [shape("box", (0, -0.1, 0), size=[0.06, 0.22, 0.14])]},
     "ear_point": {"parts": [shape("cone", (0, 0.08, 0), radius=0.08, height=0.18)]},
     "ear_long": {"parts": [shape("capsule", (0, 0.2, 0), radius=0.05, height=0.4)]},
@@ -87,6 +93,8 @@ def mat(name):
 
 def renderer(mesh_name, material, skinned=False):
     fields = {"mesh": mesh(mesh_name), "materials": [mat(material)]}
+    if mesh_name == "eye":
+        fields["cast_shadows"] = False  # inside the head's shadow anyway
     if skinned:
         fields["blend_weights"] = [100]
     return {"type": "SkinnedMeshRenderer" if skinned else "MeshRenderer", "fields": fields}

@@ -35,10 +35,15 @@ MODEL_SCALE = 5.5  # AiPlayer keeps the model's scale between 5.5 and 7
 PUPPET_SCALE = 1.0 / MODEL_SCALE
 
 MESHES = {
-    "leg": [{"shape": "capsule", "position": [0, -0.35, 0], "radius": 0.12, "height": 0.72}],
-    "arm": [{"shape": "capsule", "position": [0, -0.3, 0], "radius": 0.09, "height": 0.62}],
-    "head": [{"shape": "sphere", "position": [0, 0.26, 0], "radius": 0.26}],
-    "eye": [{"shape": "sphere", "position": [0, 0, 0], "radius": 0.055}],
+    # As round as a racer 60 to 120 pixels tall needs: it is drawn twice a frame (its shadow too).
+    "leg": [{"shape": "capsule", "position": [0, -0.35, 0], "radius": 0.12, "height": 0.72,
+             "segments": 8, "rings": 2}],
+    "arm": [{"shape": "capsule", "position": [0, -0.3, 0], "radius": 0.09, "height": 0.62,
+             "segments": 8, "rings": 2}],
+    "head": [{"shape": "sphere", "position": [0, 0.26, 0], "radius": 0.26, "segments": 12,
+              "rings": 8}],
+    "eye": [{"shape": "sphere", "position": [0, 0, 0], "radius": 0.055, "segments": 8,
+             "rings": 4}],
     "skate": [
         {"shape": "box", "position": [0, 0, 0.06], "size": [0.24, 0.08, 0.5]},
         {"shape": "cylinder", "position": [0, -0.07, 0.22], "radius": 0.05, "height": 0.2,
@@ -62,6 +67,8 @@ def renderer(mesh_name, material, skinned=False):
               "materials": [material]}
     if skinned:
         fields["blend_weights"] = [100]
+    if mesh_name == "eye":
+        fields["cast_shadows"] = False  # inside the head's shadow anyway
     return {"type": "SkinnedMeshRenderer" if skinned else "MeshRenderer", "fields": fields}
 
 

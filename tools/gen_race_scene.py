@@ -252,7 +252,11 @@ def merged(*tables):
 # The stage.
 
 def ground_piece(sid, index, z_from, z_to, material):
-    """A ground tile with its three alternative surfaces as children 0, 1 and 2."""
+    """A ground tile with its three alternative surfaces as children 0, 1 and 2.
+
+    The course is one flat level with nothing beneath it, so its tiles cast no shadows: in the
+    shadow map they would only fill every texel, which costs a full pass on software GL.
+    """
     depth = z_to - z_from
     thickness = 0.5
     surfaces = []
@@ -267,7 +271,7 @@ def ground_piece(sid, index, z_from, z_to, material):
     return obj("%s_ground%d" % (sid, index), "Ground",
                position=(0, -thickness / 2, z_from + depth / 2),
                scale=(2 * COURSE_HALF_WIDTH, thickness, depth), layer=LAYER_GROUND,
-               components=[mesh_renderer(MESH_BOX, material), box_collider()],
+               components=[mesh_renderer(MESH_BOX, material, shadows=False), box_collider()],
                children=surfaces)
 
 
@@ -416,10 +420,10 @@ def start_and_finish_grounds():
     return [
         obj("start_ground", "Ground", position=(0, -0.25, -START_DEPTH / 2),
             scale=(2 * COURSE_HALF_WIDTH, 0.5, START_DEPTH), layer=LAYER_GROUND,
-            components=[mesh_renderer(MESH_BOX, "ground_base"), box_collider()]),
+            components=[mesh_renderer(MESH_BOX, "ground_base", shadows=False), box_collider()]),
         obj("finish_ground", "Ground", position=(0, -0.25, finish_z + depth / 2),
             scale=(2 * COURSE_HALF_WIDTH, 0.5, depth), layer=LAYER_GROUND,
-            components=[mesh_renderer(MESH_BOX, "ground_base"), box_collider()]),
+            components=[mesh_renderer(MESH_BOX, "ground_base", shadows=False), box_collider()]),
     ]
 
 

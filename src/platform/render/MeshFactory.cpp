@@ -196,10 +196,12 @@ Mesh MeshFactory::dumbbell() {
     Mesh m;
     // Cylinders stand along y; turn them onto x.
     const Mat4 onto_x = glm::rotate(Mat4(1.0f), kPi * 0.5f, Vec3(0, 0, 1));
-    m.append(cylinder(0.07f, 0.8f, 10), onto_x, false);
+    // Dozens lie on a stage and most cast shadows, so the sides are few: a thin bar needs 6,
+    // the plates 10.
+    m.append(cylinder(0.07f, 0.8f, 6), onto_x, false);
     for (float side : {-1.0f, 1.0f}) {
         const Mat4 at = glm::translate(Mat4(1.0f), Vec3(side * 0.36f, 0, 0)) * onto_x;
-        m.append(cylinder(0.2f, 0.14f, 14), at, false);
+        m.append(cylinder(0.2f, 0.14f, 10), at, false);
     }
     return m;
 }

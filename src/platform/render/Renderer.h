@@ -12,7 +12,7 @@
 class TextureCache;
 
 struct RendererConfig {
-    int shadow_map_size = 1024;
+    int shadow_map_size = 512;
 };
 
 /// Counts from the last render(), for benchmarks and tests.
