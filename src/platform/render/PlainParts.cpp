@@ -1,6 +1,6 @@
 #include "platform/render/PlainParts.h"
 
-#include <cstring>
+#include <algorithm>
 
 namespace {
 
@@ -11,39 +11,63 @@ namespace {
 constexpr int kMargin = 9;
 constexpr int kMinPart = 8;  // texels on a side; smaller parts are not worth their triangles
 
+// Sums over rectangles of a 0/1 table in constant time.
+class Table {
+public:
+    Table(int w, int h) : w_(w), sum_(size_t(w + 1) * size_t(h + 1), 0) {}
+    void set(int x, int y, bool v) {
+        at(x + 1, y + 1) = int(v) + at(x, y + 1) + at(x + 1, y) - at(x, y);
+    }
+    /// Ones in columns [x0, x1) of rows [y0, y1).
+    int count(int x0, int y0, int x1, int y1) const {
+        if (x1 <= x0 || y1 <= y0) return 0;
+        return at(x1, y1) - at(x0, y1) - at(x1, y0) + at(x0, y0);
+    }
+
+private:
+    int& at(int x, int y) { return sum_[size_t(y) * size_t(w_ + 1) + size_t(x)]; }
+    int at(int x, int y) const { return sum_[size_t(y) * size_t(w_ + 1) + size_t(x)]; }
+    int w_;
+    std::vector<int> sum_;
+};
+
 }  // namespace
 
 PlainParts PlainParts::find(const ImageData& image, int bands) {
     PlainParts out;
     const int w = image.width(), h = image.height();
-    if (w < 2 * kMargin + kMinPart || h < 2 * kMargin + kMinPart || bands < 1) return out;
-    out.color = image.pixel(w / 2, h / 2);
-    // sum[y][x]: texels of the colour above and left of (x, y), to count any window at once.
-    std::vector<int> sum(size_t(w + 1) * size_t(h + 1), 0);
-    auto at = [&](int x, int y) -> int& { return sum[size_t(y) * size_t(w + 1) + size_t(x)]; };
+    if (w < kMinPart || h < kMinPart || bands < 1) return out;
+    // A window is one colour when no texel in it differs from its right or lower neighbour.
+    Table right(w, h), down(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
-            const bool same = std::memcmp(image.pixel(x, y).data(), out.color.data(), 4) == 0;
-            at(x + 1, y + 1) = int(same) + at(x, y + 1) + at(x + 1, y) - at(x, y);
+            const auto p = image.pixel(x, y);
+            right.set(x, y, x + 1 < w && image.pixel(x + 1, y) != p);
+            down.set(x, y, y + 1 < h && image.pixel(x, y + 1) != p);
         }
-    // A texel is plain when every texel within kMargin of it has the colour.
-    auto plain_run = [&](int y0, int y1, int x) {
-        const int xa = x - kMargin, xb = x + kMargin + 1, ya = y0 - kMargin, yb = y1 + kMargin;
-        if (xa < 0 || ya < 0 || xb > w || yb > h) return false;
-        return at(xb, yb) - at(xa, yb) - at(xb, ya) + at(xa, ya) == (xb - xa) * (yb - ya);
+    // Texels past the edge repeat the edge (clamped sampling), so windows stop at the edges.
+    auto plain = [&](int x, int y0, int y1) {
+        const int xa = std::max(0, x - kMargin), xb = std::min(w, x + kMargin + 1);
+        const int ya = std::max(0, y0 - kMargin), yb = std::min(h, y1 + kMargin);
+        return right.count(xa, ya, xb - 1, yb) == 0 && down.count(xa, ya, xb, yb - 1) == 0;
     };
     for (int band = 0; band < bands; ++band) {
         const int y0 = h * band / bands, y1 = h * (band + 1) / bands;
-        if (y1 - y0 < 1) continue;
-        // The longest run of columns plain over the whole band.
-        int best = 0, best_x = 0, run = 0;
-        for (int x = 0; x < w; ++x) {
-            run = plain_run(y0, y1, x) ? run + 1 : 0;
-            if (run > best) best = run, best_x = x - run + 1;
+        if (y1 - y0 < kMinPart / 2) continue;
+        // Runs of columns plain over the whole band, each in one colour.
+        int start = -1;
+        std::array<uint8_t, 4> color{};
+        for (int x = 0; x <= w; ++x) {
+            const bool on = x < w && plain(x, y0, y1);
+            const auto c = on ? image.pixel(x, y0) : std::array<uint8_t, 4>{};
+            if (start >= 0 && (!on || c != color)) {
+                if (x - start >= kMinPart)
+                    out.parts.push_back({float(start) / float(w), float(y0) / float(h),
+                                         float(x) / float(w), float(y1) / float(h), color});
+                start = -1;
+            }
+            if (on && start < 0) start = x, color = c;
         }
-        if (best < kMinPart || y1 - y0 < kMinPart / 2) continue;
-        out.parts.push_back({float(best_x) / float(w), float(y0) / float(h),
-                             float(best_x + best) / float(w), float(y1) / float(h)});
     }
     return out;
 }

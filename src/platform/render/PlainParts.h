@@ -1,10 +1,11 @@
 #pragma once
 // PlainParts: where a picture is one colour all over, so that the UI batch can draw those parts
-// as plain colour instead of sampling the texture (on a software rasteriser a filtered,
-// mipmapped fetch costs several times a plain pixel; the joystick's ring is mostly a flat
-// translucent disc). Each part is a rectangle of texture coordinates whose every texel within
-// `margin` texels is the colour, so bilinear samples of the picture and of its mipmaps, drawn
-// down to 1 / kMaxTexelsPerPixel of its size, give exactly that colour there.
+// as plain colour, or not at all where they are clear, instead of sampling the texture (on a
+// software rasteriser a filtered, mipmapped fetch costs several times a plain pixel; the
+// joystick's ring is a flat translucent disc in a clear square). Each part is a rectangle of
+// texture coordinates whose every texel within `margin` texels has the part's colour, so
+// bilinear samples of the picture and of its mipmaps, drawn down to 1 / kMaxTexelsPerPixel of
+// its size, give exactly that colour there. For textures clamped at their edges (UI sprites).
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -16,12 +17,12 @@ struct PlainParts {
     static constexpr float kMaxTexelsPerPixel = 3.0f;
 
     struct Part {
-        float u0, v0, u1, v1;  // texture coordinates, v down, in the order of their rows
+        float u0, v0, u1, v1;  // texture coordinates, v down
+        std::array<uint8_t, 4> color;
     };
-    std::array<uint8_t, 4> color{};
-    std::vector<Part> parts;  // in horizontal bands, top to bottom, none overlapping
+    /// In horizontal bands from the top, left to right in a band; none overlapping.
+    std::vector<Part> parts;
 
-    /// The parts of `image` in the colour of its middle texel; none when that colour covers
-    /// little. `bands` rows of parts follow round shapes.
+    /// The parts of `image`, cut into `bands` rows so that round shapes are followed.
     static PlainParts find(const ImageData& image, int bands = 8);
 };

@@ -310,10 +310,6 @@ void UiBatch::image(const BatchRect& r, TextureId texture, const Vec4& color, co
         b.add_rect(r, uv, color, texture);
         return;
     }
-    const PlainParts& plain = found->second;
-    const Vec4 plain_color = Vec4(float(plain.color[0]), float(plain.color[1]),
-                                  float(plain.color[2]), float(plain.color[3])) /
-                             255.0f * color;
     // Screen and texture coordinates map to each other as in the uncut rectangle.
     auto x_of = [&](float u) { return r.x + (u - uv.x) / uv.width * r.width; };
     auto y_of = [&](float v) { return r.y + (v - uv.y) / uv.height * r.height; };
@@ -325,15 +321,32 @@ void UiBatch::image(const BatchRect& r, TextureId texture, const Vec4& color, co
         b.add_rect({x0, y0, x1 - x0, y1 - y0}, {u0, v0, u1 - u0, v1 - v0}, color, texture);
     };
     const float right = r.x + r.width, bottom = r.y + r.height;
+    const std::vector<PlainParts::Part>& parts = found->second.parts;
     float y = r.y;  // rows above this are drawn
-    for (const PlainParts::Part& p : plain.parts) {
-        const float x0 = std::max(x_of(p.u0), r.x), x1 = std::min(x_of(p.u1), right);
-        const float y0 = std::max(y_of(p.v0), y), y1 = std::min(y_of(p.v1), bottom);
-        if (x1 <= x0 || y1 <= y0) continue;
+    for (size_t i = 0; i < parts.size();) {
+        // One band: its parts share their rows.
+        size_t end = i;
+        while (end < parts.size() && parts[end].v0 == parts[i].v0) ++end;
+        const float y0 = std::max(y_of(parts[i].v0), y), y1 = std::min(y_of(parts[i].v1), bottom);
+        if (y1 <= y0) {
+            i = end;
+            continue;
+        }
         textured(r.x, y, right, y0);
-        textured(r.x, y0, x0, y1);
-        textured(x1, y0, right, y1);
-        b.add_rect({x0, y0, x1 - x0, y1 - y0}, {0.5f, 0.5f, 0, 0}, plain_color, b.textures.white());
+        float x = r.x;  // columns left of this are drawn
+        for (; i < end; ++i) {
+            const PlainParts::Part& p = parts[i];
+            const float x0 = std::max(x_of(p.u0), x), x1 = std::min(x_of(p.u1), right);
+            if (x1 <= x0) continue;
+            textured(x, y0, x0, y1);
+            // A clear part is skipped altogether (add_rect drops zero alpha).
+            const Vec4 plain =
+                Vec4(float(p.color[0]), float(p.color[1]), float(p.color[2]), float(p.color[3])) /
+                255.0f * color;
+            b.add_rect({x0, y0, x1 - x0, y1 - y0}, {0.5f, 0.5f, 0, 0}, plain, b.textures.white());
+            x = x1;
+        }
+        textured(x, y0, right, y1);
         y = y1;
     }
     textured(r.x, y, right, bottom);

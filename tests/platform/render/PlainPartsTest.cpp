@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -25,41 +26,41 @@ ImageData ring(int size) {
 
 }  // namespace
 
-TEST(PlainParts, PartsLieInTheMiddleColourWithRoomForFilteringAndCoverMostOfIt) {
+TEST(PlainParts, PartsLieInOneColourWithRoomForFilteringAndCoverMostOfTheFlatAreas) {
     const ImageData img = ring(256);
     const PlainParts p = PlainParts::find(img);
-    EXPECT_EQ(p.color, kFill);
     ASSERT_FALSE(p.parts.empty());
-    double area = 0;
-    float last_v = 0;
+    double fill = 0, clear = 0;
+    float last_v = 0, last_u = 0;
     for (const PlainParts::Part& part : p.parts) {
-        EXPECT_GE(part.v0, last_v);  // bands top to bottom, not overlapping
-        last_v = part.v1;
+        // Bands top to bottom, parts left to right in a band, none overlapping.
+        EXPECT_GE(part.v0, last_v);
+        if (part.v0 > last_v) last_u = 0;
+        EXPECT_GE(part.u0, last_u);
+        last_v = part.v0, last_u = part.u1;
         const int x0 = int(std::lround(part.u0 * 256)), x1 = int(std::lround(part.u1 * 256));
         const int y0 = int(std::lround(part.v0 * 256)), y1 = int(std::lround(part.v1 * 256));
-        area += double(x1 - x0) * double(y1 - y0);
-        // Every texel within 8 of the part (what mipmaps and filtering reach) has the colour.
-        for (int y = y0 - 8; y < y1 + 8; ++y)
-            for (int x = x0 - 8; x < x1 + 8; ++x) {
-                ASSERT_TRUE(x >= 0 && y >= 0 && x < 256 && y < 256);
-                ASSERT_EQ(img.pixel(x, y), kFill) << x << "," << y;
-            }
+        (part.color == kFill ? fill : clear) += double(x1 - x0) * double(y1 - y0);
+        // Every texel within 8 of the part (what mipmaps and filtering reach; past the edge the
+        // edge repeats) has the part's colour.
+        for (int y = std::max(0, y0 - 8); y < std::min(256, y1 + 8); ++y)
+            for (int x = std::max(0, x0 - 8); x < std::min(256, x1 + 8); ++x)
+                ASSERT_EQ(img.pixel(x, y), part.color) << x << "," << y;
     }
-    const double disc = 3.14159 * 116.0 * 116.0;
-    EXPECT_GT(area, 0.6 * disc);
+    EXPECT_GT(fill, 0.6 * 3.14159 * 116.0 * 116.0);
+    EXPECT_GT(clear, 0.2 * (256.0 * 256.0 - 3.14159 * 128.0 * 128.0));  // the clear corners
 }
 
-TEST(PlainParts, PicturesWithoutAWideMiddleColourHaveNone) {
-    struct Case {
-        const char* what;
-        ImageData image;
-    };
+TEST(PlainParts, AFlatPictureIsPlainAllOverAndOneWithoutFlatAreasHasNone) {
+    const PlainParts flat = PlainParts::find(ImageData(64, 40, {10, 20, 30, 255}));
+    double area = 0;
+    for (const PlainParts::Part& part : flat.parts)
+        area += double(part.u1 - part.u0) * double(part.v1 - part.v0);
+    EXPECT_NEAR(area, 1.0, 1e-6);
+
     ImageData stripes(128, 128, {0, 0, 0, 255});
     for (int y = 0; y < 128; ++y)
         for (int x = 0; x < 128; x += 12) stripes.set_pixel(x, y, {255, 0, 0, 255});
-    const Case cases[] = {
-        {"too small for the margins", ImageData(24, 24, {255, 255, 255, 255})},
-        {"no run wide enough", std::move(stripes)},
-    };
-    for (const Case& c : cases) EXPECT_TRUE(PlainParts::find(c.image).parts.empty()) << c.what;
+    EXPECT_TRUE(PlainParts::find(stripes).parts.empty());
+    EXPECT_TRUE(PlainParts::find(ImageData(6, 6, {255, 255, 255, 255})).parts.empty());
 }
