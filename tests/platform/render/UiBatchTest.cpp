@@ -132,3 +132,28 @@ TEST_F(UiBatchDraw, PicturesWithPlainPartsMatchTheTextureDrawnWhole) {
                 ADD_FAILURE() << "pixel " << x << "," << y << " differs";
     EXPECT_EQ(differ, 0);
 }
+
+// The UI shaders keep to the subset GLSL ES 3.00 shares with desktop GLSL (phones run ES).
+TEST(UiBatchEs, TheUiProgramsBuildAndDrawOnOpenGlEs) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    WindowConfig cfg;
+    cfg.hidden = true;
+    cfg.vsync = false;
+    cfg.gles = true;
+    auto w = Window::open(cfg);
+    if (!w) GTEST_SKIP() << "no OpenGL ES context here: " << w.error();
+    {
+        TextureCache textures;
+        UiBatch batch(textures);
+        Status s = batch.init();
+        ASSERT_TRUE(s) << s.error();
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        batch.begin(w.value()->width(), w.value()->height());
+        batch.rounded_rect({10, 10, 200, 100}, 30, Vec4(0.0f, 1.0f, 0.0f, 1.0f));
+        batch.end();
+        const ImageData img = Screenshot::capture(w.value()->width(), w.value()->height());
+        EXPECT_EQ(img.pixel(110, 60)[1], 255);
+        EXPECT_EQ(img.pixel(11, 11)[1], 0);  // outside the rounded corner
+    }
+}

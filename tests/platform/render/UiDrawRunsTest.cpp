@@ -108,9 +108,11 @@ TEST(UiDrawRuns, RandomPiecesKeepTheOrderOfEveryOverlappingPair) {
         std::vector<size_t> slot(pieces.size());
         for (size_t k = 0; k < order.size(); ++k) slot[size_t(order[k])] = k;
         for (size_t i = 0; i < pieces.size(); ++i)
-            for (size_t j = i + 1; j < pieces.size(); ++j)
-                if (overlap(pieces[i], pieces[j]))
+            for (size_t j = i + 1; j < pieces.size(); ++j) {
+                if (overlap(pieces[i], pieces[j])) {
                     ASSERT_LT(slot[i], slot[j]) << "trial " << trial << ": " << i << ", " << j;
+                }
+            }
         total_runs += runs.runs().size(), total_pieces += pieces.size();
     }
     // And the reordering does merge: far fewer runs than pieces.
