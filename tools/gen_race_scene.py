@@ -511,9 +511,11 @@ def scene():
 
 
 def dumbbell_prefab():
+    # Dumbbells cast no shadows: theirs would be a smudge of a few shadow-map texels, yet the
+    # fifty-odd of a stage around the camera are most of the shadow pass's triangles.
     return {"object": obj("dumbbell", "Dumbbell", position=(0, 0, 0), layer=LAYER_DUMBBELLS,
                           scale=(0.8, 0.8, 0.8), components=[
-                              mesh_renderer(MESH_DUMBBELL, "dumbbell_gray"),
+                              mesh_renderer(MESH_DUMBBELL, "dumbbell_gray", shadows=False),
                               comp("CapsuleCollider", is_trigger=True, radius=0.5, height=1.2),
                               comp("Dumble_type",
                                    mat_circles=[mat("dumbbell_" + c)
