@@ -34,14 +34,16 @@ uniform vec3 u_camera_pos;
 uniform vec3 u_fog;           // start, 1 / (end - start), 1 when enabled
 uniform vec4 u_shadow;        // strength, texel size, fade start, 1 / fade length
 
-out vec4 v_albedo;
+// Every value handed to the pixel costs about as much as the shading itself on software GL,
+// so the surface colour is folded in: v_base is colour times ambient light (alpha in w),
+// v_direct colour times sunlight. Unlit, v_base is the colour.
+out vec4 v_base;
 out vec2 v_uv;
 out float v_fog;              // unclamped: the pixel clamps
 #ifndef UNLIT
-out vec3 v_ambient;
 out vec3 v_direct;
 #ifdef TWO_SIDED
-out vec3 v_ambient_back;
+out vec4 v_base_back;
 out vec3 v_direct_back;
 #endif
 #endif
@@ -53,16 +55,19 @@ out float v_shadow_weight;    // unclamped: strength where the fade has not begu
 void main() {
     vec4 world = a_model * vec4(a_position + a_delta * a_blend, 1.0);
     vec3 n = normalize(a_normal_matrix * a_normal);
-    v_albedo = u_base_color * a_color;
+    vec4 albedo = u_base_color * a_color;
     v_uv = a_uv * u_uv_transform.xy + u_uv_transform.zw;
     float dist = length(world.xyz - u_camera_pos);
     v_fog = (dist - u_fog.x) * u_fog.y;
-#ifndef UNLIT
-    v_ambient = mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5);
-    v_direct = u_light_color * max(dot(n, u_to_light), 0.0);
+#ifdef UNLIT
+    v_base = albedo;
+#else
+    v_base = vec4(albedo.rgb * mix(u_ambient_ground, u_ambient_sky, n.y * 0.5 + 0.5), albedo.a);
+    v_direct = albedo.rgb * u_light_color * max(dot(n, u_to_light), 0.0);
 #ifdef TWO_SIDED
-    v_ambient_back = mix(u_ambient_ground, u_ambient_sky, 0.5 - n.y * 0.5);
-    v_direct_back = u_light_color * max(-dot(n, u_to_light), 0.0);
+    v_base_back =
+        vec4(albedo.rgb * mix(u_ambient_ground, u_ambient_sky, 0.5 - n.y * 0.5), albedo.a);
+    v_direct_back = albedo.rgb * u_light_color * max(-dot(n, u_to_light), 0.0);
 #endif
 #endif
 #ifdef RECEIVE_SHADOWS
@@ -76,14 +81,13 @@ void main() {
 )";
 
 const char* const mesh_fragment = R"(
-in vec4 v_albedo;
+in vec4 v_base;
 in vec2 v_uv;
 in float v_fog;
 #ifndef UNLIT
-in vec3 v_ambient;
 in vec3 v_direct;
 #ifdef TWO_SIDED
-in vec3 v_ambient_back;
+in vec4 v_base_back;
 in vec3 v_direct_back;
 #endif
 #endif
@@ -101,19 +105,16 @@ uniform vec3 u_fog;           // start, 1 / (end - start), 1 when enabled
 layout(location = 0) out vec4 frag_color;
 
 void main() {
-#ifdef TEXTURED
-    vec4 albedo = texture(u_albedo, v_uv) * v_albedo;
+#if defined(TWO_SIDED) && !defined(UNLIT)
+    vec4 base = gl_FrontFacing ? v_base : v_base_back;
 #else
-    vec4 albedo = v_albedo;
+    vec4 base = v_base;
 #endif
-#ifdef UNLIT
-    vec3 color = albedo.rgb;
-#else
+    vec3 color = base.rgb;
+#ifndef UNLIT
 #ifdef TWO_SIDED
-    vec3 ambient = gl_FrontFacing ? v_ambient : v_ambient_back;
     vec3 direct = gl_FrontFacing ? v_direct : v_direct_back;
 #else
-    vec3 ambient = v_ambient;
     vec3 direct = v_direct;
 #endif
 #ifdef RECEIVE_SHADOWS
@@ -122,10 +123,16 @@ void main() {
     float k = clamp(v_shadow_weight, 0.0, u_shadow.x);
     direct *= 1.0 - k + k * texture(u_shadow_map, v_shadow);
 #endif
-    vec3 color = albedo.rgb * (ambient + direct);
+    color += direct;
+#endif
+    float alpha = base.a;
+#ifdef TEXTURED
+    vec4 texel = texture(u_albedo, v_uv);
+    color *= texel.rgb;
+    alpha *= texel.a;
 #endif
     float fog = clamp(v_fog, 0.0, 1.0) * u_fog.z;
-    frag_color = vec4(mix(color, u_fog_color, fog), albedo.a);
+    frag_color = vec4(mix(color, u_fog_color, fog), alpha);
 }
 )";
 
