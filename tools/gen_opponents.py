@@ -20,9 +20,11 @@ COLOURS = {"blue": 2, "yellow": 3, "green": 4}
 LAYER_RACERS = 10
 LAYER_DUMBBELLS = 8
 
-# Tuning, chosen against the hero (speed 8, capacity 10, pick-up radius 1.4): opponents walk a
-# little slower than the hero runs and carry less, so an attentive player wins the early levels
-# but has to keep moving; each colour differs a little so the three do not move in lockstep.
+# Tuning, chosen against the hero (speed 7, capacity 10, pick-up radius 1.4, a push draining 1
+# mass a second): opponents walk about as fast and carry as much, but spend their mass two to
+# four times faster on a push, so they often need a second trip and an attentive player wins the
+# early levels but has to keep moving; each colour differs a little so the three do not move in
+# lockstep.
 TUNING = {
     "blue": {"speed": 7.6, "max_dumbles": 10, "overlap_radius": 1.8},
     "yellow": {"speed": 7.3, "max_dumbles": 10, "overlap_radius": 1.8},
