@@ -1,12 +1,12 @@
 // The 3D pass under SDL's offscreen driver (no display server): a fixture scene drawn into a
 // 540 x 960 window and checked by its pixels.
+#include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <string>
 
-#include "platform/app/Window.h"
 #include "platform/app/WindowFrame.h"
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
@@ -18,6 +18,7 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "platform/ui/UiTypes.h"
+#include "support/OffscreenWindow.h"
 #include "support/SceneHarness.h"
 
 namespace {
@@ -44,14 +45,13 @@ int brightness(Rgb c) {
 
 class OffscreenRender : public ::testing::Test {
 protected:
-    void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig cfg;
-        cfg.hidden = true;
-        cfg.vsync = false;
-        auto w = Window::open(cfg);
+    void SetUp() override { open_window(false); }
+    void open_window(bool gles) {
+        auto w = open_offscreen_window(gles);
+        if (gles && !w) GTEST_SKIP() << "no OpenGL ES context here: " << w.error();
         ASSERT_TRUE(w) << w.error();
         window = std::move(w.value());
+        ASSERT_EQ(epoxy_is_desktop_gl(), !gles);
         frame = std::make_unique<WindowFrame>();
         Status s = frame->init(Assets::root());
         ASSERT_TRUE(s) << s.error();
@@ -66,44 +66,60 @@ protected:
         return Screenshot::capture(window->width(), window->height());
     }
 
+    // The fixture's red box on lit ground under the sky, checked by its pixels.
+    void expect_box_on_ground_under_sky_with_shadow() {
+        SceneHarness h;
+        ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+        h.step(1);
+        ImageData img = draw();
+        ASSERT_EQ(img.width(), 540);
+        ASSERT_EQ(img.height(), 960);
+        if (const char* out = std::getenv("KV_RENDER_TEST_PNG")) (void)img.save_png(out);
+
+        // The box sits at the world origin: red where the camera puts it.
+        const Vec3 box = Camera::main()->world_to_screen_point(Vec3(0, 0.5f, 0));
+        EXPECT_TRUE(reddish(at(img, int(box.x), int(box.y))))
+            << at(img, int(box.x), int(box.y)).r << "," << at(img, int(box.x), int(box.y)).g;
+
+        // Sky gradient: blue at the top, lighter towards the horizon.
+        const Rgb top = at(img, 270, 4), lower = at(img, 270, 200);
+        EXPECT_GT(top.b, top.r + 40);
+        EXPECT_GT(brightness(lower), brightness(top));
+
+        // The box's shadow: the light ray past the box's top corner on the far side from the light
+        // meets the ground at `hit`; part way there from the box's foot, the ground is clearly
+        // darker than open ground on the lit side.
+        const Vec3 d = glm::normalize(frame->scene().frame().light.direction);
+        ASSERT_LT(d.y, -0.3f);
+        const Vec3 foot(d.x > 0 ? 0.75f : -0.75f, 0, d.z > 0 ? 0.75f : -0.75f);
+        const Vec3 corner = foot + Vec3(0, 1, 0);
+        const Vec3 hit = corner + d * (-corner.y / d.y);
+        const Vec3 s = Camera::main()->world_to_screen_point(foot + (hit - foot) * 0.6f);
+        const Vec3 lit = Camera::main()->world_to_screen_point(-foot * 2.5f + Vec3(0, 0, 1.5f));
+        const Rgb shadowed = at(img, int(s.x), int(s.y)), open = at(img, int(lit.x), int(lit.y));
+        EXPECT_LT(brightness(shadowed) + 60, brightness(open))
+            << "shadow " << brightness(shadowed) << " lit " << brightness(open);
+    }
+
     std::unique_ptr<Window> window;
     std::unique_ptr<WindowFrame> frame;
+};
+
+// Phones run OpenGL ES: the same programs (every shading variant is built at start) must
+// compile there and draw the same picture.
+class OffscreenRenderEs : public OffscreenRender {
+protected:
+    void SetUp() override { open_window(true); }
 };
 
 }  // namespace
 
 TEST_F(OffscreenRender, RedBoxOnGroundUnderSkyWithShadow) {
-    SceneHarness h;
-    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
-    h.step(1);
-    ImageData img = draw();
-    ASSERT_EQ(img.width(), 540);
-    ASSERT_EQ(img.height(), 960);
-    if (const char* out = std::getenv("KV_RENDER_TEST_PNG")) (void)img.save_png(out);
+    expect_box_on_ground_under_sky_with_shadow();
+}
 
-    // The box sits at the world origin: red where the camera puts it.
-    const Vec3 box = Camera::main()->world_to_screen_point(Vec3(0, 0.5f, 0));
-    EXPECT_TRUE(reddish(at(img, int(box.x), int(box.y))))
-        << at(img, int(box.x), int(box.y)).r << "," << at(img, int(box.x), int(box.y)).g;
-
-    // Sky gradient: blue at the top, lighter towards the horizon.
-    const Rgb top = at(img, 270, 4), lower = at(img, 270, 200);
-    EXPECT_GT(top.b, top.r + 40);
-    EXPECT_GT(brightness(lower), brightness(top));
-
-    // The box's shadow: the light ray past the box's top corner on the far side from the light
-    // meets the ground at `hit`; part way there from the box's foot, the ground is clearly
-    // darker than open ground on the lit side.
-    const Vec3 d = glm::normalize(frame->scene().frame().light.direction);
-    ASSERT_LT(d.y, -0.3f);
-    const Vec3 foot(d.x > 0 ? 0.75f : -0.75f, 0, d.z > 0 ? 0.75f : -0.75f);
-    const Vec3 corner = foot + Vec3(0, 1, 0);
-    const Vec3 hit = corner + d * (-corner.y / d.y);
-    const Vec3 s = Camera::main()->world_to_screen_point(foot + (hit - foot) * 0.6f);
-    const Vec3 lit = Camera::main()->world_to_screen_point(-foot * 2.5f + Vec3(0, 0, 1.5f));
-    const Rgb shadowed = at(img, int(s.x), int(s.y)), open = at(img, int(lit.x), int(lit.y));
-    EXPECT_LT(brightness(shadowed) + 60, brightness(open))
-        << "shadow " << brightness(shadowed) << " lit " << brightness(open);
+TEST_F(OffscreenRenderEs, RedBoxOnGroundUnderSkyWithShadow) {
+    expect_box_on_ground_under_sky_with_shadow();
 }
 
 TEST_F(OffscreenRender, MaterialsMadeOrChangedInCodeShowOnTheNextFrame) {

@@ -11,17 +11,14 @@
 #include "platform/app/Window.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextureCache.h"
+#include "support/OffscreenWindow.h"
 
 namespace {
 
 class UiBatchDraw : public ::testing::Test {
 protected:
     void SetUp() override {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);
-        WindowConfig cfg;
-        cfg.hidden = true;
-        cfg.vsync = false;
-        auto w = Window::open(cfg);
+        auto w = open_offscreen_window();
         ASSERT_TRUE(w) << w.error();
         window = std::move(w.value());
         textures = std::make_unique<TextureCache>();
@@ -135,12 +132,7 @@ TEST_F(UiBatchDraw, PicturesWithPlainPartsMatchTheTextureDrawnWhole) {
 
 // The UI shaders keep to the subset GLSL ES 3.00 shares with desktop GLSL (phones run ES).
 TEST(UiBatchEs, TheUiProgramsBuildAndDrawOnOpenGlEs) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowConfig cfg;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    cfg.gles = true;
-    auto w = Window::open(cfg);
+    auto w = open_offscreen_window(true);
     if (!w) GTEST_SKIP() << "no OpenGL ES context here: " << w.error();
     {
         TextureCache textures;
