@@ -91,10 +91,12 @@ DUMBBELL_SLOT_COLOURS = ["red", "blue", "yellow", "green"]
 
 RACER_HEX = {"red": "#e8322b", "blue": "#2a6ff0", "yellow": "#ffc81e", "green": "#2fbf4a"}
 
-# Meshes of the render module (assets/meshes); unit sizes, scaled by the transforms.
+# Meshes of the render module (assets/meshes), scaled by the transforms: unit sizes, except the
+# cylinder, which stands 2 tall (radius 0.5).
 MESH_BOX = "meshes/box.json"
 MESH_SPHERE = "meshes/sphere.json"
 MESH_CYLINDER = "meshes/cylinder.json"
+CYLINDER_HEIGHT = 2.0
 MESH_CONE = "meshes/cone.json"
 MESH_DUMBBELL = "meshes/dumbbell.json"
 
@@ -436,7 +438,7 @@ def podium():
         # The column starts sunk into the ground with its top flush; it rises with the hero.
         obj("podium", "Podium", tag="podium", position=(0, 0, podium_z), children=[
             obj("podium_column", "Column", position=(0, -PODIUM_RISE_DEPTH / 2 - 0.01, 0),
-                scale=(3.0, PODIUM_RISE_DEPTH, 3.0),
+                scale=(3.0, PODIUM_RISE_DEPTH / CYLINDER_HEIGHT, 3.0),
                 components=[mesh_renderer(MESH_CYLINDER, "podium")]),
             obj("podium_pos", "PodiumPos", tag="podium_pos", position=(0, 0, 0)),
         ]),

@@ -10,6 +10,7 @@
 #include "platform/core/Trace.h"
 #include "platform/physics/Collider.h"
 #include "platform/render/Material.h"
+#include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
 #include "race/BoxPush.h"
@@ -364,4 +365,23 @@ TEST(GamePlayScene, RaceStartSetsTheOpponentsOffAfterPlacing) {
     for (auto& ai : ctr->ai_player_list)
         EXPECT_FALSE(ai->positions_selected_list.empty()) << dumbel_color_name(ai->dumbel_clr);
     EXPECT_TRUE(errors.lines().empty()) << errors.text();
+}
+
+// Until the win the podium's column lies sunk in the finish ground with its top flush, so that
+// nothing of it shows; the rise of 10 brings it out whole, with no gap beneath.
+TEST(GamePlayScene, ThePodiumColumnWaitsSunkFlushWithTheGround) {
+    SceneHarness h(register_game_types);
+    Prefs::set_int(StoreKeys::FIRSTTIME_GENARAL, 0);
+    ASSERT_TRUE(h.load_scene("GamePlay")) << h.last_error();
+    h.step();
+    MeshRenderer* column = h.get<MeshRenderer>("podium_column");
+    ASSERT_TRUE(column && column->mesh);
+    const Bounds b = column->mesh->bounds();
+    const Mat4 to_world = column->transform()->local_to_world();
+    const float top = (to_world * Vec4(0, b.max.y, 0, 1)).y;
+    const float bottom = (to_world * Vec4(0, b.min.y, 0, 1)).y;
+    const Vec3 place = GameObject::find_with_tag("podium_pos")->transform()->position();
+    EXPECT_NEAR(top, 0.0f, 0.05f);
+    EXPECT_NEAR(place.y, top, 0.05f) << "the hero stands on the column's top";
+    EXPECT_LE(bottom, top - 10.0f + 0.05f);
 }
