@@ -90,9 +90,9 @@ def panel(oid, color, anchor, size, pos, children=(), active=True, comps=(), rad
                children=children, active=active)
 
 
-def racer_card(oid, y, color, name_id=None, active=False, picture=None):
+def racer_card(oid, y, color, name_id=None, active=False, picture=None, name="RACER"):
     name = obj(name_id or oid + "_name", "Name", (0.5, 0.5), (250, 56), (-10, 0),
-               comps=[text("RACER", 34, INK, 0.0, 3)])
+               comps=[text(name, 34, INK, 0.0, 3)])
     flag = obj(oid + "_flag", "Flag", (0.5, 0.5), (84, 56), (150, 0),
                comps=[image(WHITE, sprite=picture, raycast=False) if picture
                       else image(GREY, radius=8)])
@@ -132,8 +132,9 @@ def race_ui():
             obj("name_text", "Text", (0.5, 0.5), (360, 70), (0, 0), comps=[text("", 38, INK)]),
             obj("name_placeholder", "Placeholder", (0.5, 0.5), (360, 70), (0, 0),
                 comps=[text("YOUR NAME", 34, [0.55, 0.57, 0.62, 1])])])
+    # The hero's card keeps this text when the name is left empty: "YOU", as over the hero.
     cards = [racer_card("my_player", -545, RED, name_id="my_player_name",
-                        picture="sprites/unlock/hero_0.png")]
+                        picture="sprites/unlock/hero_0.png", name="YOU")]
     for i, c in enumerate([BLUE, GOLD, GREEN]):
         cards.append(racer_card("ai_card_%d" % i, -625 - 80 * i, c))
     start_game = obj("start_game", "StartScreen", (0, 0), (0, 0), anchor_max=(1, 1), children=[

@@ -69,7 +69,7 @@ TEST(RaceScreens, EmptyNameIsYouAndCarriesToTheNextRace) {
     ASSERT_TRUE(press_on(h, "btn_play"));
     EXPECT_FALSE(active(h, "btn_play"));
     EXPECT_EQ(text_of(h, "player_name"), "YOU");
-    EXPECT_EQ(text_of(h, "my_player_name"), "RACER");  // left as the scene set it
+    EXPECT_EQ(text_of(h, "my_player_name"), "YOU");  // left as the scene set it
     EXPECT_TRUE(GameManager::instance->is_start_play);
     EXPECT_EQ(GameManager::instance->player_name, "YOU");
 
