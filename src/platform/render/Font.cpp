@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/core/Log.h"
 
@@ -17,6 +18,28 @@ constexpr int kPadding = 6;  // distance range around each glyph, atlas pixels
 constexpr int kAtlasSize = 1024;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistScale = float(kOnEdge) / float(kPadding);
+
+uint32_t read_be32(const std::vector<unsigned char>& d, size_t at) {
+    return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
+}
+
+// stb_truetype trusts its input: it reads the table directory and the tables it names without
+// bounds. A plain font file (no collection) whose directory and every table lie inside the
+// data is safe to hand it; anything else (an empty, cut-off or foreign file) is refused first.
+bool tables_inside(const std::vector<unsigned char>& d) {
+    if (d.size() < 12) return false;
+    const uint32_t tag = read_be32(d, 0);
+    if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */)
+        return false;
+    const size_t tables = size_t(d[4]) << 8 | d[5];
+    if (d.size() < 12 + 16 * tables) return false;
+    for (size_t t = 0; t < tables; ++t) {
+        const size_t entry = 12 + 16 * t;
+        const uint64_t offset = read_be32(d, entry + 8), length = read_be32(d, entry + 12);
+        if (offset + length > d.size()) return false;
+    }
+    return true;
+}
 
 // Next code point of UTF-8 text; malformed bytes read as U+FFFD.
 uint32_t next_codepoint(std::string_view s, size_t& i) {
@@ -110,9 +133,9 @@ Result<Font> Font::load(const std::string& path) {
     if (!in) return Error{fmt::format("{}: cannot open font file", path)};
     auto impl = std::make_unique<Impl>();
     impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    const int offset = stbtt_GetFontOffsetForIndex(impl->data.data(), 0);
-    if (impl->data.size() < 12 || offset < 0 ||
-        !stbtt_InitFont(&impl->info, impl->data.data(), offset))
+    if (!tables_inside(impl->data) ||
+        !stbtt_InitFont(&impl->info, impl->data.data(),
+                        stbtt_GetFontOffsetForIndex(impl->data.data(), 0)))
         return Error{fmt::format("{}: not a TrueType font", path)};
     impl->base_scale = stbtt_ScaleForMappingEmToPixels(&impl->info, kBaseSize);
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->line_gap);
