@@ -23,6 +23,10 @@ GOLD = [1.0, 0.8, 0.15, 1]
 GREY = [0.8, 0.82, 0.86, 1]
 TRACK = [0.2, 0.22, 0.3, 0.6]
 
+# The point over the hero's root (its capsule's centre) that its name and mass bar stand on:
+# just above the head of a hero at full mass.
+HERO_TAG_ABOVE = [0.0, 2.0, 0.0]
+
 NAMES = ["Mira", "Tomek", "Aiko", "Bruno", "Leila", "Oskar", "Nia", "Rafa", "Juno", "Kai",
          "Sven", "Zuri"]
 
@@ -34,8 +38,8 @@ def rect(anchor=(0.5, 0.5), size=(100, 100), pos=(0, 0), anchor_max=None, pivot=
 
 
 def obj(oid, name, anchor=(0.5, 0.5), size=(100, 100), pos=(0, 0), anchor_max=None,
-        comps=(), children=(), active=True):
-    layout, position = rect(anchor, size, pos, anchor_max)
+        comps=(), children=(), active=True, pivot=(0.5, 0.5)):
+    layout, position = rect(anchor, size, pos, anchor_max, pivot)
     o = {"id": oid, "name": name, "position": position, "components": [layout] + list(comps)}
     if children:
         o["children"] = list(children)
@@ -148,11 +152,18 @@ def race_ui():
                font=32)],
         active=False)
 
-    # The bar and the name sit just above where the follow camera frames the hero's head.
-    mass_bar = obj("mass_bar", "MassBar", (0.5, 1), (300, 30), (0, -370), comps=[
-        image(TRACK, radius=15)], children=[
-        obj("bar_filled", "BarFilled", (0.5, 0.5), (300, 30), (0, 0),
+    # The bar over the name, both kept over the hero's head wherever it runs across the view;
+    # the box's bottom edge sits on the followed point.
+    # Neither takes presses: the tag can pass over the joystick's area as the hero runs.
+    mass_bar = obj("mass_bar", "MassBar", (0.5, 0), (280, 30), (0, 73), comps=[
+        image(TRACK, radius=15, raycast=False)], children=[
+        obj("bar_filled", "BarFilled", (0.5, 0.5), (280, 30), (0, 0),
             comps=[image(RED, radius=15, fill=0.0, raycast=False)])])
+    hero_tag = obj("hero_tag", "HeroTag", (0.5, 0.5), (280, 90), (0, 0), comps=[
+        {"type": "ScreenFollow", "fields": {"target_tag": "Player",
+                                            "world_offset": HERO_TAG_ABOVE}}], children=[
+        label("player_name", "YOU", (0.5, 0), (280, 50), (0, 25), 34, WHITE, 3.0),
+        mass_bar], pivot=(0.5, 0.0))
     boost = obj("tang_speed_btn", "SpeedBoost", (1, 0), (150, 150), (-100, 330), comps=[
         image(ORANGE, radius=75), {"type": "Button", "fields": {"on_click": [call("PressTangSpeed")]}},
         pop(0.7, 0.22)], children=[
@@ -163,8 +174,7 @@ def race_ui():
         obj("hp_tang_speed", "Cooldown", (0.5, 0), (120, 16), (0, -14),
             comps=[image(GOLD, radius=8, fill=1.0, raycast=False)])])
     ingame = obj("ingame_panel", "InGame", (0, 0), (0, 0), anchor_max=(1, 1), children=[
-        label("player_name", "YOU", (0.5, 1), (400, 50), (0, -418), 34, WHITE, 3.0),
-        mass_bar, boost], active=False)
+        hero_tag, boost], active=False)
 
     joystick = obj("joystick", "Joystick", (0, 0), (0, 0), anchor_max=(1, 0.55), comps=[
         image([1, 1, 1, 0.0], rounded=False),

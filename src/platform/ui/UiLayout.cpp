@@ -1,11 +1,13 @@
 #include "platform/ui/UiLayout.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/ScreenFollow.h"
 
 std::vector<Canvas*> UiLayout::root_canvases() {
     std::vector<Canvas*> roots;
@@ -28,6 +30,7 @@ UiNode UiLayout::root_node(Canvas* canvas, const Vec2& screen) {
     UiNode n;
     n.object = canvas->game_object();
     n.canvas = canvas;
+    n.screen = screen;
     const Vec2 size = canvas->size_for(screen);
     n.unscaled_size = size;
     if (canvas->mode == CanvasMode::world) {
@@ -40,6 +43,25 @@ UiNode UiLayout::root_node(Canvas* canvas, const Vec2& screen) {
     n.rect = UiBox{n.corner, n.corner + n.extent}.normalized();
     return n;
 }
+
+namespace {
+
+// The canvas point a following element's pivot goes to, when it follows one now.
+std::optional<Vec2> followed_point(const ScreenFollow* follow, const UiNode& parent) {
+    if (!follow || !follow->enabled() || parent.canvas->mode != CanvasMode::screen) return {};
+    const std::optional<Vec2> p = follow->screen_point(parent.screen);
+    if (!p) return {};
+    return UiLayout::to_canvas(*p, *parent.canvas, parent.screen);
+}
+
+// Slides the element back inside its canvas (as far as it fits).
+void keep_inside_canvas(UiNode& n) {
+    const Vec2 room = n.canvas->size_for(n.screen) - glm::abs(n.extent);
+    const Vec2 low = glm::min(n.corner, n.corner + n.extent);  // a mirrored rect's low corner
+    n.corner += glm::clamp(low, Vec2(0.0f), glm::max(room, Vec2(0.0f))) - low;
+}
+
+}  // namespace
 
 UiNode UiLayout::child_node(const UiNode& parent, GameObject* child) {
     Vec2 amin(0.0f), amax(1.0f), pivot(0.5f), size_delta(0.0f);
@@ -56,13 +78,18 @@ UiNode UiLayout::child_node(const UiNode& parent, GameObject* child) {
     UiNode n;
     n.object = child;
     n.canvas = parent.canvas;
+    n.screen = parent.screen;
     n.parent_scale = parent.scale;
     n.scale = parent.scale * local_scale;
     n.unscaled_size = (amax - amin) * parent.unscaled_size + size_delta;
+    const ScreenFollow* follow = child->get_component<ScreenFollow>();
+    const std::optional<Vec2> followed = followed_point(follow, parent);
     const Vec2 pivot_at =
-        parent.corner + glm::mix(amin, amax, pivot) * parent.extent + local_pos * parent.scale;
+        followed.value_or(parent.corner + glm::mix(amin, amax, pivot) * parent.extent) +
+        local_pos * parent.scale;
     n.extent = n.unscaled_size * n.scale;
     n.corner = pivot_at - pivot * n.extent;
+    if (followed && follow->keep_on_screen) keep_inside_canvas(n);
     n.rect = UiBox{n.corner, n.corner + n.extent}.normalized();
     n.clipped = parent.clipped;
     n.clip = parent.clip;

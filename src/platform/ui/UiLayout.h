@@ -22,6 +22,7 @@ struct UiNode {
     Vec2 parent_scale{1.0f};  // accumulated scale of the parent
     bool clipped = false;  // a RectMask above limits it to `clip`
     UiBox clip;  // canvas units
+    Vec2 screen{0.0f};  // the window size the layout is for, in pixels
 };
 
 class UiLayout {

@@ -8,6 +8,7 @@
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/RectMask.h"
+#include "platform/ui/ScreenFollow.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
@@ -21,4 +22,5 @@ void register_ui_types(Registry& r) {
     r.add<InputField>("InputField");
     r.add<ScrollRect>("ScrollRect");
     r.add<Joystick>("Joystick");
+    r.add<ScreenFollow>("ScreenFollow");
 }
