@@ -166,9 +166,11 @@ Result<Mesh> MeshFile::parse(const nlohmann::json& json, const std::string& file
             const auto& subs = json["submeshes"];
             for (size_t i = 0; subs.is_array() && i < subs.size(); ++i) {
                 const auto& s = subs[i];
-                if (!s.is_array() || s.size() != 2 || !s[0].is_number_unsigned() ||
-                    !s[1].is_number_unsigned())
-                    break;
+                const auto count = [](const nlohmann::json& v) {
+                    return v.is_number_integer() && v.get<int64_t>() >= 0 &&
+                           v.get<int64_t>() <= int64_t(UINT32_MAX);
+                };
+                if (!s.is_array() || s.size() != 2 || !count(s[0]) || !count(s[1])) break;
                 mesh.submeshes.push_back(SubMesh{s[0].get<uint32_t>(), s[1].get<uint32_t>()});
             }
             if (!subs.is_array() || mesh.submeshes.size() != subs.size())
