@@ -3,7 +3,7 @@
 # display server needed). Frames there are exactly 1/60 s of game time, so a seeded run shows
 # the same screens at the same times on every machine.
 #   tools/take_screenshots.sh [path/to/kestrovan]   (default build/release/src/kestrovan)
-# Takes about 7 minutes on two cores with software GL.
+# Takes about 2 minutes on two cores with software GL.
 set -eu
 cd "$(dirname "$0")/.."
 GAME=${1:-build/release/src/kestrovan}
