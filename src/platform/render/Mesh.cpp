@@ -49,9 +49,12 @@ Status Mesh::validate() const {
 }
 
 void Mesh::recalculate_normals() {
-    normals.assign(positions.size(), Vec3(0.0f));
+    const size_t n_vertices = positions.size();
+    normals.assign(n_vertices, Vec3(0.0f));
     for (size_t t = 0; t + 2 < indices.size(); t += 3) {
         const uint32_t a = indices[t], b = indices[t + 1], c = indices[t + 2];
+        // A file's indices are not checked yet (validate() reports them): skip what lies outside.
+        if (a >= n_vertices || b >= n_vertices || c >= n_vertices) continue;
         // The cross product's length is twice the area: larger faces weigh more.
         const Vec3 n = glm::cross(positions[b] - positions[a], positions[c] - positions[a]);
         normals[a] += n;
