@@ -7,6 +7,8 @@
 #include <sstream>
 #include <string>
 
+#include <unistd.h>
+
 inline std::string kestrovan_exe() {
     return std::string(KV_BINARY_DIR) + "/src/kestrovan";
 }
@@ -26,9 +28,12 @@ inline std::string read_file(const std::string& path) {
     return ss.str();
 }
 
-/// A fresh temporary folder for one test.
+/// A fresh temporary folder for one test. ctest runs each test in a process of its own, and the
+/// tests of one suite share their set-up, so the folder is the process's own: two processes
+/// setting up the same suite at once must not clear each other's files.
 inline std::string fresh_dir(const std::string& name) {
-    auto d = std::filesystem::temp_directory_path() / ("kestrovan-e2e-" + name);
+    auto d = std::filesystem::temp_directory_path() /
+             ("kestrovan-e2e-" + name + "-" + std::to_string(getpid()));
     std::filesystem::remove_all(d);
     std::filesystem::create_directories(d);
     return d.string();
