@@ -129,18 +129,25 @@ struct WindowUiPass::Impl {
         style.vertical = align_of(it.align_y);
         style.wrap = it.wrap;
         batch.text(it.text, r, style);
-        if (it.caret) draw_caret(it.text, r, style);
+        if (it.caret) draw_caret(it.text, it.caret_at, r, style);
     }
 
-    void draw_caret(const std::string& text, const BatchRect& r, const TextStyle& style) {
+    // The caret stands on the last line, after the text before it there.
+    void draw_caret(const std::string& text, size_t caret_at, const BatchRect& r,
+                    const TextStyle& style) {
         const Vec2 m = batch.measure_text(text, style, r.width);
         const float line = font->line_height(style.size);
         const size_t nl = text.rfind('\n');
-        const float last =
-            font->line_width(nl == std::string::npos ? text : text.substr(nl + 1), style.size);
-        float x = r.x + last;
-        if (style.horizontal == BatchAlign::center) x = r.x + (r.width + last) * 0.5f;
-        if (style.horizontal == BatchAlign::end) x = r.x + r.width;
+        const size_t line_start = nl == std::string::npos ? 0 : nl + 1;
+        const float last = font->line_width(std::string_view(text).substr(line_start), style.size);
+        const float before =
+            caret_at <= line_start
+                ? 0.0f
+                : font->line_width(std::string_view(text).substr(line_start, caret_at - line_start),
+                                   style.size);
+        float x = r.x + before;
+        if (style.horizontal == BatchAlign::center) x = r.x + (r.width - last) * 0.5f + before;
+        if (style.horizontal == BatchAlign::end) x = r.x + r.width - last + before;
         float y = r.y + m.y - line;
         if (style.vertical == BatchAlign::center) y = r.y + (r.height + m.y) * 0.5f - line;
         if (style.vertical == BatchAlign::end) y = r.y + r.height - line;

@@ -8,7 +8,7 @@
 
 #include "platform/core/Math.h"
 
-enum class Key { none, n, space, escape, enter, backspace, left, right, up, down, r };
+enum class Key { none, n, space, escape, enter, backspace, left, right, up, down, r, home, end, del };
 
 struct Touch {
     int id = 0;

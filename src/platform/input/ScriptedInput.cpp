@@ -17,7 +17,10 @@ Key ScriptedInput::key_by_name(const std::string& n) {
                                                         {"right", Key::right},
                                                         {"up", Key::up},
                                                         {"down", Key::down},
-                                                        {"r", Key::r}};
+                                                        {"r", Key::r},
+                                                        {"home", Key::home},
+                                                        {"end", Key::end},
+                                                        {"delete", Key::del}};
     for (auto& [name, k] : names)
         if (n == name) return k;
     return Key::none;

@@ -46,6 +46,7 @@ void InputField::set_text(const std::string& s) {
     std::string cut = s;
     if (character_limit > 0 && code_points(cut) > character_limit)
         cut.resize(prefix_bytes(cut, character_limit));
+    caret_ = code_points(cut);
     if (cut == text) return;
     text = std::move(cut);
     changed();
@@ -55,6 +56,7 @@ void InputField::set_focused(bool on) {
     if (focused_ == on) return;
     focused_ = on;
     focus_time_ = Time::time();
+    if (on) caret_ = code_points(text);
     if (!on) {
         const auto listeners = on_end_edit;
         for (const auto& l : listeners)
@@ -63,34 +65,82 @@ void InputField::set_focused(bool on) {
 }
 
 int InputField::caret() const {
-    return code_points(text);
+    // The text is a public field that code may set directly: keep the caret within it.
+    return std::clamp(caret_, 0, code_points(text));
+}
+
+void InputField::set_caret(int position) {
+    if (position == caret_) return;
+    caret_ = std::clamp(position, 0, code_points(text));
+    focus_time_ = Time::time();  // the caret shows at once where it moved
+}
+
+size_t InputField::caret_bytes() const {
+    return prefix_bytes(text, caret());
 }
 
 bool InputField::caret_visible(double time) const {
     if (!focused_) return false;
-    // Blinks about twice a second, shown first right after focusing.
+    // Blinks about twice a second, shown first right after focusing or moving.
     const double phase = std::fmod(std::max(0.0, time - focus_time_), 1.0);
     return phase < 0.5;
 }
 
-void InputField::apply_typing(const std::string& typed, int backspaces) {
+void InputField::apply_typing(const std::string& typed) {
+    if (typed.empty()) return;
+    int at = caret();
     std::string next = text;
-    for (int i = 0; i < backspaces && !next.empty(); ++i) {
-        size_t end = next.size() - 1;
-        while (end > 0 && is_continuation(static_cast<unsigned char>(next[end]))) --end;
-        next.resize(end);
-    }
+    size_t pos = prefix_bytes(next, at);
     // One line only: control characters (newlines, tabs) are dropped.
     for (char ch : typed) {
         const unsigned char c = static_cast<unsigned char>(ch);
         if (c < 0x20 || c == 0x7F) continue;
-        if (character_limit > 0 && !is_continuation(c) && code_points(next) >= character_limit)
-            break;
-        next.push_back(ch);
+        if (!is_continuation(c)) {
+            if (character_limit > 0 && code_points(next) >= character_limit) break;
+            ++at;
+        }
+        next.insert(pos++, 1, ch);
     }
-    if (next == text) return;
+    edited(std::move(next), at);
+}
+
+bool InputField::apply_key(Key key) {
+    const int at = caret(), length = code_points(text);
+    switch (key) {
+        case Key::left:
+            set_caret(at - 1);
+            return true;
+        case Key::right:
+            set_caret(at + 1);
+            return true;
+        case Key::home:
+            set_caret(0);
+            return true;
+        case Key::end:
+            set_caret(length);
+            return true;
+        case Key::backspace:
+            if (at > 0) {
+                const size_t from = prefix_bytes(text, at - 1), to = prefix_bytes(text, at);
+                edited(std::string(text).erase(from, to - from), at - 1);
+            }
+            return true;
+        case Key::del:
+            if (at < length) {
+                const size_t from = prefix_bytes(text, at), to = prefix_bytes(text, at + 1);
+                edited(std::string(text).erase(from, to - from), at);
+            }
+            return true;
+        default:
+            return false;
+    }
+}
+
+void InputField::edited(std::string next, int caret) {
+    const bool differs = next != text;
     text = std::move(next);
-    changed();
+    set_caret(caret);
+    if (differs) changed();
 }
 
 void InputField::sync_labels() {

@@ -1,7 +1,8 @@
 #pragma once
-// InputField: a one-line text box. A press on it focuses it (a press elsewhere or Enter ends
-// the edit); while focused it takes the text typed this frame and Backspace, up to
-// character_limit characters (UTF-8 code points; 0 means no limit). It shows its text in
+// InputField: a one-line text box. A press on it focuses it with the caret at the end (a press
+// elsewhere or Enter ends the edit); while focused it takes the text typed this frame at the
+// caret, Backspace and Delete on either side of it, and Left, Right, Home and End to move it, up
+// to character_limit characters (UTF-8 code points; 0 means no limit). It shows its text in
 // text_label and shows placeholder_label only while the text is empty.
 #include <functional>
 #include <string>
@@ -10,6 +11,7 @@
 #include "platform/core/Component.h"
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/input/Input.h"
 
 class Text;
 class GameObject;
@@ -25,19 +27,25 @@ public:
 
     static void describe(TypeInfo<InputField>& t);
 
-    /// Replaces the text (cut to the limit) and reports the change.
+    /// Replaces the text (cut to the limit), puts the caret at its end and reports the change.
     void set_text(const std::string& s);
     /// True while the field takes typing.
     bool focused() const { return focused_; }
     /// Starts or ends editing; ending calls the end-edit listeners.
     void set_focused(bool on);
-    /// Caret position in code points (always the end: the field edits at its end).
+    /// Caret position in code points, 0 (before the first) to the length (after the last).
     int caret() const;
+    /// Moves the caret to a position, kept within the text.
+    void set_caret(int position);
+    /// Bytes of the text before the caret.
+    size_t caret_bytes() const;
     /// True when the blinking caret is shown at this time.
     bool caret_visible(double time) const;
 
-    /// Applies this frame's typing: `typed` text (UTF-8) and a number of backspaces.
-    void apply_typing(const std::string& typed, int backspaces);
+    /// Inserts this frame's typed text (UTF-8) at the caret, which moves past it.
+    void apply_typing(const std::string& typed);
+    /// Applies one editing key: Backspace, Delete, Left, Right, Home or End; false for others.
+    bool apply_key(Key key);
     /// Writes the text and placeholder into their labels.
     void sync_labels();
 
@@ -51,6 +59,9 @@ public:
 
 private:
     void changed();
+    /// Replaces the text by an edit of it and leaves the caret at `caret` (code points).
+    void edited(std::string next, int caret);
+    int caret_ = 0;
     bool focused_ = false;
     double focus_time_ = 0.0;
 };

@@ -47,5 +47,6 @@ struct UiDrawItem {
     float align_x = 0.5f;  // 0 left, 0.5 centre, 1 right
     float align_y = 0.5f;  // 0 top, 0.5 middle, 1 bottom
     bool wrap = false;
-    bool caret = false;  // a focused input field: draw a caret after the last glyph
+    bool caret = false;  // a focused input field: draw its caret
+    size_t caret_at = 0;  // bytes of `text` before the caret
 };

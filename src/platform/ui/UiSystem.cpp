@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <unordered_map>
-#include <unordered_set>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -262,13 +261,12 @@ void UiSystem::process_pointer(float dt) {
 
     if (InputField* f = focused_.get(); f && !f->is_active_and_enabled()) focus(nullptr);
     if (InputField* f = focused_field()) {
-        int backspaces = 0;
         bool enter = false;
         for (Key k : in.keys_down) {
-            if (k == Key::backspace) ++backspaces;
+            f->apply_key(k);
             if (k == Key::enter) enter = true;
         }
-        f->apply_typing(Input::text_typed(), backspaces);
+        f->apply_typing(Input::text_typed());
         if (enter || Input::get_key_down(Key::escape)) focus(nullptr);
     }
     for (const Ref<InputField>& r : fields)
@@ -324,7 +322,8 @@ void add_image(const Image& i, const UiDrawItem& base, float k, std::vector<UiDr
     out.push_back(std::move(item));
 }
 
-void add_text(const Text& t, const UiDrawItem& base, float k, bool caret,
+// `caret`: bytes before a focused field's caret, or null for no caret.
+void add_text(const Text& t, const UiDrawItem& base, float k, const size_t* caret,
               std::vector<UiDrawItem>& out) {
     if (t.text.empty() && !caret) return;
     UiDrawItem item = base;
@@ -337,7 +336,8 @@ void add_text(const Text& t, const UiDrawItem& base, float k, bool caret,
     item.align_x = t.align_x();
     item.align_y = t.align_y();
     item.wrap = t.wrap;
-    item.caret = caret;
+    item.caret = caret != nullptr;
+    item.caret_at = caret ? std::min(*caret, t.text.size()) : 0;
     out.push_back(std::move(item));
 }
 }  // namespace
@@ -346,7 +346,7 @@ void UiSystem::build_draw_list(const Vec2& screen, std::vector<UiDrawItem>& out)
     out.clear();
     std::vector<UiNode> nodes;
     std::unordered_map<const Image*, Vec4> tints;
-    std::unordered_set<const Text*> carets;
+    std::unordered_map<const Text*, size_t> carets;  // a focused field's label: its caret
     const double now = Time::time();
     UiLayout::walk(screen, [&](const UiNode& n) {
         nodes.push_back(n);
@@ -354,7 +354,7 @@ void UiSystem::build_draw_list(const Vec2& screen, std::vector<UiDrawItem>& out)
             if (const Image* g = b->graphic()) tints[g] = b->state_color();
         if (const InputField* f = enabled_component<InputField>(n.object))
             if (f->caret_visible(now))
-                if (const Text* t = f->text_label.get()) carets.insert(t);
+                if (const Text* t = f->text_label.get()) carets[t] = f->caret_bytes();
     });
     for (const UiNode& n : nodes) {
         const Canvas& c = *n.canvas;
@@ -375,6 +375,9 @@ void UiSystem::build_draw_list(const Vec2& screen, std::vector<UiDrawItem>& out)
             if (base.color.a > 0.0f) add_image(*i, base, k, out);
         }
         if (const Text* t = enabled_component<Text>(n.object))
-            if (t->color.a > 0.0f) add_text(*t, base, k, carets.count(t) > 0, out);
+            if (t->color.a > 0.0f) {
+                const auto caret = carets.find(t);
+                add_text(*t, base, k, caret == carets.end() ? nullptr : &caret->second, out);
+            }
     }
 }

@@ -214,8 +214,9 @@ TEST(EventInput, PlatformKeyNames) {
         {"Escape", Key::escape}, {"Backspace", Key::backspace},
         {"Space", Key::space},   {"N", Key::n},
         {"R", Key::r},           {"Left", Key::left},
-        {"Down", Key::down},     {"F1", Key::none},
-        {"", Key::none}};
+        {"Down", Key::down},     {"Home", Key::home},
+        {"End", Key::end},       {"Delete", Key::del},
+        {"F1", Key::none},       {"", Key::none}};
     for (const auto& [name, key] : names)
         EXPECT_EQ(EventInput::key_by_platform_name(name), key) << name;
 }

@@ -69,6 +69,79 @@ TEST(InputField, KeepsToOneLineAndItsLimitInCharactersNotBytes) {
     EXPECT_EQ(f.field->text, "Añ") << "backspace removes whole characters";
 }
 
+// Editing in the middle: the arrows, Home and End move the caret, typing goes in at it, and
+// Backspace and Delete take the character before or after it (whole characters, within the
+// field's limit of 4).
+TEST(InputField, TheCaretMovesAndEditsInsideTheText) {
+    struct Step {
+        Key key;  // Key::none: type `text`
+        const char* text;
+    };
+    struct Case {
+        const char* what;
+        std::vector<Step> steps;
+        const char* text;
+        int caret;
+        size_t caret_bytes;
+    };
+    const Step left{Key::left, ""}, right{Key::right, ""}, home{Key::home, ""}, end{Key::end, ""},
+        back{Key::backspace, ""}, del{Key::del, ""};
+    const auto type = [](const char* s) { return Step{Key::none, s}; };
+    const std::vector<Case> cases = {
+        {"typing before the last", {type("AC"), left, type("B")}, "ABC", 2, 2},
+        {"deleting the first", {type("ABC"), home, del}, "BC", 0, 0},
+        {"backspace in the middle", {type("ABC"), left, back}, "AC", 1, 1},
+        {"backspace at the start does nothing", {type("AB"), home, back}, "AB", 0, 0},
+        {"delete at the end does nothing", {type("AB"), del}, "AB", 2, 2},
+        {"the limit holds in the middle", {type("ABCD"), home, type("X")}, "ABCD", 0, 0},
+        {"moves stop at the ends", {type("AB"), left, left, left, right, right, right}, "AB", 2, 2},
+        {"end goes back to the end", {type("AB"), home, end, type("C")}, "ABC", 3, 3},
+        {"several letters go in at once", {type("AD"), left, type("BC")}, "ABCD", 3, 3},
+        {"whole characters go", {type("Añ漢"), left, back}, "A漢", 1, 1},
+        {"the caret counts characters", {type("Añ漢"), left}, "Añ漢", 2, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Field f;
+        f.focus();
+        for (const Step& s : c.steps) {
+            if (s.key == Key::none)
+                f.type(s.text);
+            else
+                f.key(s.key);
+        }
+        EXPECT_EQ(f.field->text, c.text);
+        EXPECT_EQ(f.label(), c.text);
+        EXPECT_EQ(f.field->caret(), c.caret);
+        EXPECT_EQ(f.field->caret_bytes(), c.caret_bytes);
+    }
+}
+
+// The drawn caret stands after the text before it; a new focus starts it at the end, and text
+// set in code puts it there too.
+TEST(InputField, TheDrawnCaretFollowsTheCaret) {
+    Field f;
+    f.focus();
+    f.type("ABC");
+    f.key(Key::left);
+    const auto drawn_at = [&] {
+        std::vector<UiDrawItem> items;
+        UiSystem::build_draw_list(Input::screen_size(), items);
+        for (const UiDrawItem& i : items)
+            if (i.caret) return int(i.caret_at);
+        return -1;
+    };
+    EXPECT_EQ(drawn_at(), 2);
+    f.key(Key::enter);
+    f.focus();
+    EXPECT_EQ(f.field->caret(), 3);
+    f.key(Key::home);
+    f.field->set_text("XY");
+    EXPECT_EQ(f.field->caret(), 2);
+    f.h.step();
+    EXPECT_EQ(drawn_at(), 2);
+}
+
 TEST(InputField, TheCaretBlinksWhileFocused) {
     Field f;
     EXPECT_FALSE(f.caret_drawn());
