@@ -72,11 +72,14 @@ void EventInput::pointer_move(int64_t pointer, const Vec2& pos) {
 }
 
 void EventInput::key_down(Key k, bool repeat) {
-    if (k == Key::none || repeat) return;
+    if (k == Key::none) return;
     // While an input field has focus, letters and space are typing: they reach the field as
-    // text and must not also fire the game's keys (N skips a level). Editing keys still pass.
+    // text and must not also fire the game's keys (N skips a level). Editing keys still pass,
+    // and there a held one repeats, as in any text box; elsewhere a key counts once per press.
     const bool typing = k == Key::n || k == Key::r || k == Key::space;
     if (typing && Input::text_input_wanted()) return;
+    const bool editing = k == Key::backspace || k == Key::del || k == Key::left || k == Key::right;
+    if (repeat && !(editing && Input::text_input_wanted())) return;
     auto& st = Input::state();
     st.keys_down.push_back(k);
     if (!Input::get_key(k)) st.keys_held.push_back(k);

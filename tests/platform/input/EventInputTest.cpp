@@ -208,6 +208,30 @@ TEST(EventInput, LetterKeysAreTypingWhileAnInputFieldHasFocus) {
     EXPECT_TRUE(Input::get_key_down(Key::n));
 }
 
+// A held editing key repeats while a field takes text (holding Backspace clears a name); other
+// keys, and every key outside a field, count once per press.
+TEST(EventInput, HeldEditingKeysRepeatOnlyWhileAFieldTakesText) {
+    for (bool field : {true, false}) {
+        SCOPED_TRACE(field ? "a field has focus" : "no field");
+        Input::state() = InputState{};
+        EventInput in;
+        Input::begin_frame();
+        Input::state().text_input_wanted = field;
+        in.key_down(Key::backspace);
+        in.key_down(Key::backspace, true);
+        in.key_down(Key::backspace, true);
+        in.key_down(Key::enter);
+        in.key_down(Key::enter, true);
+        const auto count = [](Key k) {
+            const auto& down = Input::state().keys_down;
+            return std::count(down.begin(), down.end(), k);
+        };
+        EXPECT_EQ(count(Key::backspace), field ? 3 : 1);
+        EXPECT_EQ(count(Key::enter), 1);
+        EXPECT_EQ(Input::state().keys_held.size(), 2u);
+    }
+}
+
 TEST(EventInput, PlatformKeyNames) {
     const std::vector<std::pair<const char*, Key>> names = {
         {"Return", Key::enter},  {"Keypad Enter", Key::enter},
