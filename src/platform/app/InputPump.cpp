@@ -44,6 +44,9 @@ bool InputPump::apply(const WindowEvent& e, EventInput& in) {
         case WindowEvent::Type::key_up:
             in.key_up(EventInput::key_by_platform_name(e.key_name));
             break;
+        case WindowEvent::Type::wheel:
+            in.wheel(Vec2(e.dx, e.dy));
+            break;
         case WindowEvent::Type::text_input:
             in.text(e.text);
             break;

@@ -167,6 +167,10 @@ bool Window::poll_event(WindowEvent& out) {
                 out.type = WindowEvent::Type::wheel;
                 out.dx = e.wheel.preciseX;
                 out.dy = e.wheel.preciseY;
+                if (e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED) {  // "natural" scrolling
+                    out.dx = -out.dx;
+                    out.dy = -out.dy;
+                }
                 return true;
             case SDL_FINGERDOWN:
             case SDL_FINGERUP:

@@ -85,6 +85,10 @@ void EventInput::key_down(Key k, bool repeat) {
     if (!Input::get_key(k)) st.keys_held.push_back(k);
 }
 
+void EventInput::wheel(const Vec2& steps) {
+    Input::state().wheel += steps;
+}
+
 void EventInput::key_up(Key k) {
     auto& held = Input::state().keys_held;
     held.erase(std::remove(held.begin(), held.end(), k), held.end());

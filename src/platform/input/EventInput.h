@@ -24,11 +24,13 @@ public:
     void pointer_up(int64_t pointer, const Vec2& pos, int button = 1);
     /// A finger or the mouse moved.
     void pointer_move(int64_t pointer, const Vec2& pos);
-    /// A key went down; auto-repeats are ignored, and so are letter and space keys while an
-    /// input field takes the typing.
+    /// A key went down; letter and space keys are ignored while an input field takes the
+    /// typing, and auto-repeats are too except for the editing keys there.
     void key_down(Key k, bool repeat = false);
     /// A key went up.
     void key_up(Key k);
+    /// The mouse wheel turned by these steps (x right, y away from the user).
+    void wheel(const Vec2& steps);
     /// Text typed (UTF-8), delivered while the platform's text input is on.
     void text(const std::string& utf8);
     /// The drawable size changed.

@@ -19,6 +19,7 @@ void Input::begin_frame() {
     s_.canceled = false;
     s_.text.clear();
     s_.pointer_delta = Vec2(0.0f);
+    s_.wheel = Vec2(0.0f);
     s_.mouse_axis_scale = Settings::get<float>("input.mouse_axis_scale", 0.1f);
     s_.over_ui = false;
     // Touches that ended last frame are gone; the rest become stationary until moved.

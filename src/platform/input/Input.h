@@ -8,7 +8,22 @@
 
 #include "platform/core/Math.h"
 
-enum class Key { none, n, space, escape, enter, backspace, left, right, up, down, r, home, end, del };
+enum class Key {
+    none,
+    n,
+    space,
+    escape,
+    enter,
+    backspace,
+    left,
+    right,
+    up,
+    down,
+    r,
+    home,
+    end,
+    del
+};
 
 struct Touch {
     int id = 0;
@@ -33,6 +48,7 @@ struct InputState {
     bool over_ui = false;
     bool text_input_wanted = false;  // set by the UI while an input field has focus
     float mouse_axis_scale = 0.1f;  // axis units per pixel, from the settings each frame
+    Vec2 wheel{0.0f};  // mouse wheel steps this frame (x right, y away from the user)
 };
 
 class Input {
@@ -56,6 +72,8 @@ public:
     static float mouse_x_axis() { return s_.pointer_delta.x * s_.mouse_axis_scale; }
     /// Active touches (the primary pointer counts as touch 0 with a mouse).
     static const std::vector<Touch>& touches() { return s_.touches; }
+    /// Mouse wheel steps this frame: x to the right, y away from the user (scroll up).
+    static Vec2 wheel() { return s_.wheel; }
     /// Text typed this frame (for input fields).
     static const std::string& text_typed() { return s_.text; }
     /// A joystick value fed directly by a script or the bot; has_stick() says it is set.

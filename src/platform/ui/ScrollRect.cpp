@@ -28,7 +28,8 @@ void ScrollRect::describe(TypeInfo<ScrollRect>& t) {
         .field("clamped", &ScrollRect::clamped)
         .field("inertia", &ScrollRect::inertia)
         .field("deceleration_rate", &ScrollRect::deceleration_rate)
-        .field("elasticity", &ScrollRect::elasticity);
+        .field("elasticity", &ScrollRect::elasticity)
+        .field("wheel_step", &ScrollRect::wheel_step);
 }
 
 GameObject* ScrollRect::view_object() const {
@@ -44,6 +45,14 @@ void ScrollRect::scroll_by(const Vec2& units) {
     if (!UiLayout::node_of(c->game_object(), Input::screen_size(), n)) return;
     move_in_canvas(n, d);
     clamp_content();
+}
+
+void ScrollRect::scroll_wheel(const Vec2& steps) {
+    if (steps == Vec2(0.0f)) return;
+    stop_movement();
+    // Content moves against the view: a step away (y > 0) brings what lies above into view.
+    const Vec2 d = horizontal && !vertical ? Vec2(steps.y - steps.x, 0.0f) : -steps;
+    scroll_by(d * wheel_step);
 }
 
 void ScrollRect::clamp_content() {

@@ -2,8 +2,8 @@
 // ScrollRect: a scroll view. Dragging inside it moves `content` along the allowed axes; with
 // `clamped` the content never uncovers the viewport; with `inertia` it glides on after the
 // release and slows down by deceleration_rate per second. Code can follow the drag through the
-// begin / drag / end listeners (a paged view snaps on end). Put a RectMask on the viewport to
-// clip the content.
+// begin / drag / end listeners (a paged view snaps on end). The mouse wheel scrolls the view
+// under the pointer. Put a RectMask on the viewport to clip the content.
 #include <functional>
 #include <vector>
 
@@ -33,6 +33,7 @@ public:
     // scene-set: the spring factor that snapping code (pagers) eases toward a page with; the
     // view itself never lets the content past its edges.
     float elasticity = 0.1f;
+    float wheel_step = 60.0f;  // scene-set: canvas units scrolled per mouse wheel step
 
     static void describe(TypeInfo<ScrollRect>& t);
 
@@ -55,6 +56,9 @@ public:
 
     /// Moves the content by a canvas-unit offset on the allowed axes, then clamps.
     void scroll_by(const Vec2& units);
+    /// Scrolls by mouse wheel steps (x right, y away from the user): away shows what lies
+    /// above, or in a view that only scrolls sideways, what lies to the left.
+    void scroll_wheel(const Vec2& steps);
     /// Advances the glide by dt seconds.
     void tick(float dt);
 

@@ -234,6 +234,8 @@ void UiSystem::process_pointer(float dt) {
     } else if (press_active_) {
         hold(p, dt);
     }
+    if (in.wheel != Vec2(0.0f) && !dragging_)
+        if (ScrollRect* s = handlers_at(p).scroll.get()) s->scroll_wheel(in.wheel);
     if (ui_this_frame || (press_active_ && ui_press_)) Input::set_pointer_over_ui(true);
     if (!press_active_) ui_press_ = false;
 

@@ -60,6 +60,16 @@ TEST(InputPump, WindowEventsBecomeInput) {
     EXPECT_EQ(Input::text_typed(), "é");
     EXPECT_EQ(Input::screen_size(), Vec2(720, 1280));
 
+    // Wheel steps add up over the frame and start again at zero with the next.
+    WindowEvent wheel;
+    wheel.type = T::wheel;
+    wheel.dy = -1.5f;
+    EXPECT_TRUE(InputPump::apply(wheel, in));
+    EXPECT_TRUE(InputPump::apply(wheel, in));
+    EXPECT_EQ(Input::wheel(), Vec2(0, -3));
+    Input::begin_frame();
+    EXPECT_EQ(Input::wheel(), Vec2(0, 0));
+
     WindowEvent quit;
     quit.type = T::quit;
     EXPECT_FALSE(InputPump::apply(quit, in));

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/ui/RectLayout.h"
 #include "platform/ui/ScrollRect.h"
 
 namespace {
@@ -100,4 +101,38 @@ TEST(ScrollRect, InertiaGlidesOnAfterARelease) {
     const float rest = s.content_top();
     s.h.step();
     EXPECT_FLOAT_EQ(s.content_top(), rest) << "and comes to rest";
+}
+
+// The mouse wheel scrolls the view under the pointer by wheel_step units a step: a step towards
+// the user shows what lies below, one away what lies above, up to the content's ends; a view that
+// only scrolls sideways takes the wheel sideways. Elsewhere the wheel moves nothing.
+TEST(ScrollRect, TheWheelScrollsTheViewUnderThePointer) {
+    Scroll s;
+    Vec2 wheel(0.0f);
+    s.h.loop().add_hook(FramePhase::input, [&](float) { Input::state().wheel = wheel; });
+    const auto turn = [&](Vec2 steps, Vec2 at) {
+        wheel = steps;
+        s.move(at, false);
+        wheel = Vec2(0.0f);
+    };
+    turn({0, -2}, {270, 480});
+    EXPECT_NEAR(s.content_top(), 280 - 2 * 60, 0.01f);
+    turn({0, 1}, {270, 480});
+    EXPECT_NEAR(s.content_top(), 280 - 60, 0.01f);
+    turn({0, 5}, {270, 480});
+    EXPECT_NEAR(s.content_top(), 280, 0.01f) << "no further than the top";
+    turn({0, -3}, {270, 900});
+    EXPECT_NEAR(s.content_top(), 280, 0.01f) << "the pointer is not over the view";
+
+    // Made 600 wider than the view, and scrolling sideways only.
+    s.h.get<RectLayout>("content")->size_delta.x = 600;
+    s.scroll->vertical = false;
+    s.scroll->horizontal = true;
+    const auto content_left = [&] { return UiSystem::screen_rect(s.h.object("content")).min.x; };
+    const float left = content_left();
+    turn({0, -1}, {270, 480});
+    EXPECT_NEAR(content_left(), left - 60, 0.01f) << "towards the user shows more on the right";
+    turn({1, 0}, {270, 480});
+    EXPECT_NEAR(content_left(), left - 120, 0.01f);
+    EXPECT_NEAR(s.content_top(), 280, 0.01f);
 }
