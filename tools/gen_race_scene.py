@@ -446,7 +446,9 @@ def podium():
 
 
 def camera(with_controller):
-    components = [comp("Camera", field_of_view=60.0, near_clip=0.3, far_clip=300.0)]
+    # The camera keeps to the centre line, so at the hero's depth the portrait view must span the
+    # course from wall to wall: 70 degrees do (60 left a hero beside a wall off the screen).
+    components = [comp("Camera", field_of_view=70.0, near_clip=0.3, far_clip=300.0)]
     if with_controller:
         components.append(comp("CameraController", smoothTime=0.1))
     return obj("main_camera", "Main Camera", tag="MainCamera",

@@ -8,7 +8,9 @@
 #include "flow/StoreKeys.h"
 #include "opponents/AiPlayer.h"
 #include "platform/core/Trace.h"
+#include "platform/input/Input.h"
 #include "platform/physics/Collider.h"
+#include "platform/render/CameraComponent.h"
 #include "platform/render/Material.h"
 #include "platform/render/Mesh.h"
 #include "platform/render/MeshRenderer.h"
@@ -384,4 +386,22 @@ TEST(GamePlayScene, ThePodiumColumnWaitsSunkFlushWithTheGround) {
     EXPECT_NEAR(top, 0.0f, 0.05f);
     EXPECT_NEAR(place.y, top, 0.05f) << "the hero stands on the column's top";
     EXPECT_LE(bottom, top - 10.0f + 0.05f);
+}
+
+// The follow camera stays on the course's centre line, so the hero must stay in view anywhere
+// between the walls (its centre reaches x = +-6.5 beside a wall, and the outer dumbbell column
+// stands at +-6.3), from its feet to its head, at the depth the camera frames it.
+TEST(GamePlayScene, TheCameraKeepsTheHeroInViewFromWallToWall) {
+    SceneHarness h(register_game_types);
+    Prefs::set_int(StoreKeys::FIRSTTIME_GENARAL, 0);
+    ASSERT_TRUE(h.load_scene("GamePlay")) << h.last_error();
+    Input::state().screen = Vec2(540, 960);
+    h.step_seconds(1.0);  // the camera settles behind the hero
+    const Vec3 hero = GameObject::find_with_tag("Player")->transform()->position();
+    for (float x : {-6.5f, 6.5f})
+        for (float y : {hero.y - 1.0f, hero.y + 1.0f}) {
+            const Vec3 p = Camera::main()->world_to_screen_point(Vec3(x, y, hero.z));
+            EXPECT_GE(p.x, 0.0f) << x << ", " << y;
+            EXPECT_LE(p.x, 540.0f) << x << ", " << y;
+        }
 }
