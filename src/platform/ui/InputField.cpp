@@ -104,35 +104,35 @@ void InputField::apply_typing(const std::string& typed) {
     edited(std::move(next), at);
 }
 
-bool InputField::apply_key(Key key) {
+void InputField::apply_key(Key key) {
     const int at = caret(), length = code_points(text);
     switch (key) {
         case Key::left:
             set_caret(at - 1);
-            return true;
+            break;
         case Key::right:
             set_caret(at + 1);
-            return true;
+            break;
         case Key::home:
             set_caret(0);
-            return true;
+            break;
         case Key::end:
             set_caret(length);
-            return true;
+            break;
         case Key::backspace:
             if (at > 0) {
                 const size_t from = prefix_bytes(text, at - 1), to = prefix_bytes(text, at);
                 edited(std::string(text).erase(from, to - from), at - 1);
             }
-            return true;
+            break;
         case Key::del:
             if (at < length) {
                 const size_t from = prefix_bytes(text, at), to = prefix_bytes(text, at + 1);
                 edited(std::string(text).erase(from, to - from), at);
             }
-            return true;
+            break;
         default:
-            return false;
+            break;
     }
 }
 

@@ -44,8 +44,8 @@ public:
 
     /// Inserts this frame's typed text (UTF-8) at the caret, which moves past it.
     void apply_typing(const std::string& typed);
-    /// Applies one editing key: Backspace, Delete, Left, Right, Home or End; false for others.
-    bool apply_key(Key key);
+    /// Applies one editing key (Backspace, Delete, Left, Right, Home, End); others do nothing.
+    void apply_key(Key key);
     /// Writes the text and placeholder into their labels.
     void sync_labels();
 
