@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 #include <stb_image.h>
+#include <stb_image_resize.h>
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -23,6 +24,16 @@ Result<ImageData> ImageData::load(const std::string& path) {
     image.pixels_.assign(data, data + size_t(w) * h * 4);
     stbi_image_free(data);
     return image;
+}
+
+ImageData ImageData::half_size() const {
+    ImageData half(std::max(1, width_ / 2), std::max(1, height_ / 2));
+    if (empty()) return half;
+    stbir_resize_uint8_generic(pixels_.data(), width_, height_, width_ * 4, half.data(),
+                               half.width_, half.height_, half.width_ * 4, 4, 3, 0,
+                               STBIR_EDGE_CLAMP, STBIR_FILTER_BOX, STBIR_COLORSPACE_LINEAR,
+                               nullptr);
+    return half;
 }
 
 Status ImageData::save_png(const std::string& path) const {

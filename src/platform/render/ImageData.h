@@ -30,6 +30,9 @@ public:
     void set_pixel(int x, int y, std::array<uint8_t, 4> rgba);
     /// Reverses the row order (GL reads rows from the bottom).
     void flip_vertical();
+    /// The next mipmap level: half the size on each side (at least 1), each texel the
+    /// alpha-weighted average of the texels it covers, so clear texels add no dark fringe.
+    ImageData half_size() const;
 
 private:
     int width_ = 0;

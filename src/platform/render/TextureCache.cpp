@@ -24,7 +24,15 @@ void upload(Texture& t, const ImageData& image) {
     const GLint mag = t.options.smooth ? GL_LINEAR : GL_NEAREST;
     GLint min = mag;
     if (t.options.mipmaps) {
-        glGenerateMipmap(GL_TEXTURE_2D);
+        // The levels are made on the CPU: software GL's glGenerateMipmap draws each level
+        // through its blitter, about 4 ms for a small flag and 60-80 ms for the first texture
+        // of a kind, in the frame that first shows it.
+        ImageData level = image;
+        for (int l = 1; level.width() > 1 || level.height() > 1; ++l) {
+            level = level.half_size();
+            glTexImage2D(GL_TEXTURE_2D, l, GL_RGBA8, level.width(), level.height(), 0, GL_RGBA,
+                         GL_UNSIGNED_BYTE, level.data());
+        }
         min = t.options.smooth ? GL_LINEAR_MIPMAP_LINEAR : GL_NEAREST_MIPMAP_NEAREST;
     }
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
