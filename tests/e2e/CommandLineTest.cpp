@@ -51,3 +51,27 @@ TEST(CommandLine, SameSeedAndInputWriteIdenticalTraces) {
     EXPECT_NE(a.find("scene_loaded"), std::string::npos);
     EXPECT_EQ(a, b);
 }
+
+// With no sound device and no display server (the offscreen video driver, no DISPLAY), the game
+// still runs a race, and says so once for each: the sound is off, no display is needed.
+TEST(CommandLine, RunsWithNoSoundDeviceAndNoDisplayServerSayingSoOnce) {
+    const std::string d = fresh_dir("no-devices");
+    const std::string cmd = "cd '" + std::string(KV_SOURCE_DIR) +
+                            "' && env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=none "
+                            "SDL_VIDEODRIVER=offscreen '" +
+                            kestrovan_exe() + "' --data-dir '" + d +
+                            "/data' --scene GamePlay --autoplay --seconds 2 > '" + d +
+                            "/out.txt' 2>&1";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 0);
+    const std::string out = read_file(d + "/out.txt");
+    const auto count = [&](const std::string& what) {
+        int n = 0;
+        for (size_t at = out.find(what); at != std::string::npos; at = out.find(what, at + 1)) ++n;
+        return n;
+    };
+    EXPECT_EQ(count("Audio: no output device opened; sound is off"), 1) << out;
+    EXPECT_EQ(count("video: offscreen driver, no display server needed"), 1) << out;
+    EXPECT_EQ(count("error") + count("Error"), 0) << out;
+}
