@@ -15,6 +15,16 @@
 
 namespace {
 
+// Two pictures of one size agree pixel for pixel (the first few differences are named).
+void expect_same_pixels(const ImageData& cut, const ImageData& whole) {
+    int differ = 0;
+    for (int y = 0; y < cut.height(); ++y)
+        for (int x = 0; x < cut.width(); ++x)
+            if (cut.pixel(x, y) != whole.pixel(x, y) && ++differ <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+    EXPECT_EQ(differ, 0);
+}
+
 class UiBatchDraw : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -78,12 +88,7 @@ TEST_F(UiBatchDraw, RoundedPanelsMatchTheDiscDrawnAsANineSlice) {
             batch->nine_slice(c.r, batch->round_texture(), Vec4(32.0f), c.radius / 32.0f, c.color);
     });
     ASSERT_EQ(cut.width(), whole.width());
-    int differ = 0;
-    for (int y = 0; y < cut.height(); ++y)
-        for (int x = 0; x < cut.width(); ++x)
-            if (cut.pixel(x, y) != whole.pixel(x, y) && ++differ <= 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
-    EXPECT_EQ(differ, 0);
+    expect_same_pixels(cut, whole);
     // And the corners did let the background through.
     EXPECT_EQ(cut.pixel(21, 21), whole.pixel(21, 21));
     EXPECT_NE(cut.pixel(21, 21)[0], 255);
@@ -122,12 +127,7 @@ TEST_F(UiBatchDraw, PicturesWithPlainPartsMatchTheTextureDrawnWhole) {
     const ImageData cut = draw(all);
     batch->set_plain_parts(id, PlainParts{});
     const ImageData whole = draw(all);
-    int differ = 0;
-    for (int y = 0; y < cut.height(); ++y)
-        for (int x = 0; x < cut.width(); ++x)
-            if (cut.pixel(x, y) != whole.pixel(x, y) && ++differ <= 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
-    EXPECT_EQ(differ, 0);
+    expect_same_pixels(cut, whole);
 }
 
 // The UI shaders keep to the subset GLSL ES 3.00 shares with desktop GLSL (phones run ES).
