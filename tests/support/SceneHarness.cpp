@@ -10,6 +10,8 @@
 #include "platform/app/App.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Pause.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
@@ -34,6 +36,8 @@ SceneHarness::SceneHarness(void (*register_types)(Registry&), uint64_t seed)
     if (register_types) register_types(Registry::global());
     Random::seed(seed);
     Time::reset();
+    Pause::reset();
+    MainThreadQueue::clear();
     Input::state() = InputState{};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "harness";

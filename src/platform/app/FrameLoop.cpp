@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "platform/core/MainThreadQueue.h"
+#include "platform/core/Pause.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
@@ -17,13 +19,28 @@ void FrameLoop::run(FramePhase p, float dt) {
 
 void FrameLoop::frame(float dt) {
     dt = std::clamp(dt, 0.0f, kMaxDelta);
-    Time::begin_frame(dt);
+    // Work that other threads handed over runs first, so it sees the state the last frame left.
+    MainThreadQueue::drain();
+    // A paused game still reads input, runs the UI (an overlay's buttons), switches scenes and
+    // draws; its clock and everything that moves with it stand still.
+    const bool paused = Pause::active();
+    Time::begin_frame(paused ? 0.0f : dt);
     ++frames_;
 
     // 1. Input.
     Input::begin_frame();
     if (pump_) pump_();
     run(FramePhase::input, dt);
+    if (paused) {
+        run(FramePhase::ui, 0.0f);
+        world_.flush_destroyed();
+        SceneManager::poll_async();
+        world_.run_post_frame();
+        world_.flush_destroyed();
+        run(FramePhase::end_of_frame, 0.0f);
+        run(FramePhase::render, 0.0f);
+        return;
+    }
 
     // 2. Fixed steps. The small epsilon keeps 1/60 s frames from drifting a step late.
     accumulator_ += dt;

@@ -14,6 +14,9 @@
 //   7. Destroyed objects are removed, and any scene switch happens.
 //   8. The frame is rendered (windowed only): 3D pass, UI, ad overlay, present.
 //
+// Before step 1 the main-thread queue is drained. While the game is paused (Pause), a frame runs
+// only steps 1, the UI part of 3, 7 and 8, and game time does not advance.
+//
 // Modules plug their work into the numbered hooks; the order lives only here.
 #include <functional>
 #include <vector>
@@ -28,7 +31,7 @@ enum class FramePhase {
     tweens,  // 4, after routines
     navigation,  // 5
     animation,  // 5, after navigation
-    end_of_frame,  // 7, after the scene switch (main-thread queues drain here)
+    end_of_frame,  // 7, after the scene switch
     render,  // 8
     count
 };
