@@ -11,6 +11,7 @@ struct LogState {
     std::map<int, Log::Sink> sinks;
     int next_id = 1;
     bool to_stderr = true;
+    bool verbose = false;
 };
 LogState& state() {
     static LogState s;
@@ -22,8 +23,11 @@ void write(LogLevel level, std::string_view line) {
     std::map<int, Log::Sink> sinks;
     {
         std::lock_guard<std::mutex> lock(s.mutex);
-        const char* prefix = level == LogLevel::error ? "[error] " : "";
-        if (s.to_stderr) std::fprintf(stderr, "%s%.*s\n", prefix, int(line.size()), line.data());
+        const char* prefix = level == LogLevel::error     ? "[error] "
+                             : level == LogLevel::warning ? "[warning] "
+                                                          : "";
+        if (s.to_stderr && (level != LogLevel::info || s.verbose))
+            std::fprintf(stderr, "%s%.*s\n", prefix, int(line.size()), line.data());
         if (s.file) {
             std::fprintf(s.file, "%s%.*s\n", prefix, int(line.size()), line.data());
             std::fflush(s.file);
@@ -36,6 +40,9 @@ void write(LogLevel level, std::string_view line) {
 
 void Log::info(std::string_view line) {
     write(LogLevel::info, line);
+}
+void Log::warning(std::string_view line) {
+    write(LogLevel::warning, line);
 }
 void Log::error(std::string_view line) {
     write(LogLevel::error, line);
@@ -65,4 +72,10 @@ void Log::set_stderr_enabled(bool enabled) {
     auto& s = state();
     std::lock_guard<std::mutex> lock(s.mutex);
     s.to_stderr = enabled;
+}
+
+void Log::set_verbose(bool verbose) {
+    auto& s = state();
+    std::lock_guard<std::mutex> lock(s.mutex);
+    s.verbose = verbose;
 }
