@@ -272,6 +272,8 @@ def splash():
     return {"objects": [
         {"id": "game_manager", "name": "GameManager", "components": [{"type": "GameManager"}]},
         {"id": "sound_manager", "prefab": "prefabs/audio/SoundManager.json"},
+        {"id": "ads_controller", "name": "GoogleAdsController",
+         "components": [{"type": "GoogleAdsController"}]},
         {"id": "splash", "name": "Splash", "components": [{"type": "SplashControl"}]},
         canvas]}
 
