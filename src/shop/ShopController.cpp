@@ -10,7 +10,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/store/Prefs.h"
-#include "shop/ShopAds.h"
+#include "services/GoogleAdsController.h"
 
 void ShopController::describe(TypeInfo<ShopController>& t) {
     t.field("listPets", &ShopController::listPets)
@@ -77,7 +77,7 @@ int ShopController::stored_pet(bool say) {
 
 void ShopController::start() {
     instance = this;
-    ShopAds::hide_banner();
+    GoogleAdsController::HideBannerIfAny();
     show_coins(Prefs::get_int(StoreKeys::COIN, 0));
     unlock_pets_by_level();
     ShowPetByIndex(stored_pet(true));
@@ -198,7 +198,7 @@ void ShopController::PressBuyPetByIndex(int index) {
 }
 
 void ShopController::PressAddCoin_Ads() {
-    ShopAds::ask_for_coin_video();
+    GoogleAdsController::ShowRewardedFor(TYPEREWARDVIDEO::ADDCOIN);
 }
 
 void ShopController::RewardAddCoin_VideoAds() {
