@@ -7,7 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
-#include "platform/render/JsonFields.h"
+#include "platform/geometry/JsonFields.h"
 
 Result<Material> Material::from_json(const nlohmann::json& json, const std::string& file) {
     Material m;

@@ -1,4 +1,4 @@
-#include "platform/render/MeshFile.h"
+#include "platform/geometry/MeshFile.h"
 
 #include <fmt/format.h>
 
@@ -8,8 +8,8 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
-#include "platform/render/JsonFields.h"
-#include "platform/render/MeshFactory.h"
+#include "platform/geometry/JsonFields.h"
+#include "platform/geometry/MeshFactory.h"
 
 namespace {
 

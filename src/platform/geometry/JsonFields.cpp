@@ -1,4 +1,4 @@
-#include "platform/render/JsonFields.h"
+#include "platform/geometry/JsonFields.h"
 
 #include <fmt/format.h>
 
