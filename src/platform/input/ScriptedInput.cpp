@@ -20,7 +20,8 @@ Key ScriptedInput::key_by_name(const std::string& n) {
                                                         {"r", Key::r},
                                                         {"home", Key::home},
                                                         {"end", Key::end},
-                                                        {"delete", Key::del}};
+                                                        {"delete", Key::del},
+                                                        {"a", Key::a}};
     for (auto& [name, k] : names)
         if (n == name) return k;
     return Key::none;
