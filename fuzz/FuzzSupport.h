@@ -9,14 +9,8 @@
 #include <fstream>
 #include <string>
 
-#include "platform/anim/AnimatorSystem.h"
-#include "platform/audio/AudioSystem.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
-#include "platform/core/TypeRegistry.h"
-#include "platform/physics/PhysicsSystem.h"
-#include "platform/render/RenderTypes.h"
-#include "platform/ui/UiTypes.h"
 
 namespace fuzz {
 
@@ -24,22 +18,6 @@ inline void init_once() {
     static const bool done = [] {
         Assets::set_root(KV_SOURCE_DIR "/assets");
         Log::set_stderr_enabled(false);
-        return true;
-    }();
-    (void)done;
-}
-
-/// The component types a scene or prefab file may name, as the game registers them (the
-/// navigation types aside: baking needs a running scene).
-inline void register_scene_types() {
-    static const bool done = [] {
-        Registry& r = Registry::global();
-        register_core_types(r);
-        register_physics_types(r);
-        register_render_types(r);
-        register_anim_types(r);
-        register_audio_types(r);
-        register_ui_types(r);
         return true;
     }();
     (void)done;

@@ -1,7 +1,7 @@
 // Mesh files: the three forms, blend shapes, and the checks of the finished mesh.
 #include "FuzzSupport.h"
 #include "platform/core/JsonFields.h"
-#include "platform/render/MeshFile.h"
+#include "platform/geometry/MeshFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::init_once();

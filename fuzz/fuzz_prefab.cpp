@@ -1,5 +1,6 @@
 // Prefab files: build the template, copy it once into the scene, and throw both away.
 #include "FuzzSupport.h"
+#include "SceneTypes.h"
 #include "platform/core/World.h"
 #include "platform/scene_io/SceneLoader.h"
 

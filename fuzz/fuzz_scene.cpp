@@ -1,5 +1,6 @@
 // Scene files: parse, build every object and component, resolve references, and throw it away.
 #include "FuzzSupport.h"
+#include "SceneTypes.h"
 #include "platform/core/World.h"
 #include "platform/scene_io/SceneLoader.h"
 
