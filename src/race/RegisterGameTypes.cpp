@@ -1,5 +1,6 @@
 #include "race/RegisterGameTypes.h"
 
+#include "bonus/RegisterBonusTypes.h"
 #include "flow/GameManager.h"
 #include "flow/LoadingControl.h"
 #include "flow/PanelPop.h"
@@ -49,4 +50,5 @@ void register_game_types(Registry& r) {
     register_race_types(r);
     register_flow_types(r);
     register_opponents_types(r);
+    register_bonus_types(r);
 }
