@@ -3,6 +3,7 @@
 #include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
 #include "autoplay/RunnerBot.h"
+#include "autoplay/SwingBot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -32,6 +33,7 @@ public:
             release_stick();
             return;
         }
+        swing_.poll();  // a second thumb, on the RELEASE button while the hero swings
         if (!hero_.poll()) release_stick();
     }
 
@@ -43,6 +45,7 @@ private:
     MenuBot menu_;
     RunnerBot runner_;
     HeroBot hero_;
+    SwingBot swing_;
 };
 }  // namespace
 
