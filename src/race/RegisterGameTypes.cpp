@@ -18,6 +18,7 @@
 #include "race/Dumble_type.h"
 #include "race/PlayerController.h"
 #include "race/SubLevelDetails.h"
+#include "services/RegisterBackendTypes.h"
 
 void register_race_types(Registry& r) {
     r.add<BoxPush>("BoxPush");
@@ -49,4 +50,5 @@ void register_game_types(Registry& r) {
     register_race_types(r);
     register_flow_types(r);
     register_opponents_types(r);
+    register_backend_types(r);
 }
