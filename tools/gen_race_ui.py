@@ -271,6 +271,8 @@ def splash():
             for i, c in enumerate([RED, BLUE, GOLD, GREEN])])]}
     return {"objects": [
         {"id": "game_manager", "name": "GameManager", "components": [{"type": "GameManager"}]},
+        {"id": "ads_controller", "name": "GoogleAdsController",
+         "components": [{"type": "GoogleAdsController"}]},
         {"id": "splash", "name": "Splash", "components": [{"type": "SplashControl"}]},
         canvas]}
 

@@ -301,13 +301,24 @@ PHRASE_B = [
 ]
 CHORDS_B = ["F", "G", "Am", "E", "F", "G", "Am", "Am"]
 
-# Sections: (name, chords per bar, melody or None, whether drums play the full pattern).
+# A soft phrase over the quiet bars: no drums, no bass, so nothing sounds below 60 Hz there.
+PHRASE_QUIET = [
+    (0, "C6", 1.5), (1.5, "A5", 0.5), (2, "F5", 2),
+    (4, "D6", 1.5), (5.5, "B5", 0.5), (6, "G5", 2),
+    (8, "E6", 1), (9, "C6", 1), (10, "A5", 2),
+    (12, "E5", 0.5), (12.5, "G5", 0.5), (13, "A5", 1), (14, "B5", 1), (15, "E6", 1),
+]
+CHORDS_QUIET = ["F", "G", "Am", "E"]
+
+# Sections: (name, chords per bar, melody or None, style). "full" plays every drum, "light"
+# only kick and hats, "quiet" only the pad and a soft lead.
 FORM = [
-    ("intro", ["Am", "Am"], None, False),
-    ("a", CHORDS_A, PHRASE_A, True),
-    ("b", CHORDS_B, PHRASE_B, True),
-    ("a2", CHORDS_A, PHRASE_A, True),
-    ("outro", ["F", "G", "Am", "Am"], None, True),
+    ("intro", ["Am", "Am"], None, "light"),
+    ("a", CHORDS_A, PHRASE_A, "full"),
+    ("b", CHORDS_B, PHRASE_B, "full"),
+    ("quiet", CHORDS_QUIET, PHRASE_QUIET, "quiet"),
+    ("a2", CHORDS_A, PHRASE_A, "full"),
+    ("outro", ["F", "G", "Am", "Am"], None, "full"),
 ]
 
 
@@ -327,50 +338,55 @@ def hat(out, t, rng, gain=0.07):
 
 
 def song():
-    """About 60 s of an original tune in A minor at 120 beats per minute: kick on every beat,
-    snare on two and four, eighth-note hats and bass, a pad, and a lead melody."""
+    """About 70 s of an original tune in A minor at 120 beats per minute: kick on every beat,
+    snare on two and four, eighth-note hats and bass, a pad, and a lead melody, with four quiet
+    bars of pad and soft lead before the last verse. The kick falls to 42 Hz and the bass roots
+    (E1 to G1, 41 to 49 Hz) sit below 60 Hz, where a 1024-bin spectrum's bin 0 hears them."""
     bars = sum(len(chords) for _, chords, _, _ in FORM)
     out = [0.0] * (at(bars * BAR) + at(1.0))
     rng = random.Random(7)
     bar = 0
-    for name, chords, melody, full in FORM:
+    for name, chords, melody, style in FORM:
         t0 = bar * BAR
         last_section = name == "outro"
+        quiet = style == "quiet"
         for i, chord in enumerate(chords):
             tb = t0 + i * BAR
             root, pad_notes = CHORDS[chord]
             final_bar = last_section and i == len(chords) - 1
-            # Drums: the kick on every beat keeps clear, regular low peaks in the spectrum.
-            for beat in range(4):
-                if final_bar and beat > 0:
-                    break
-                kick(out, tb + beat * BEAT)
-                if full and beat in (1, 3):
-                    snare(out, tb + beat * BEAT, rng)
-            if not final_bar:
-                for eighth in range(8):
-                    hat(out, tb + eighth * BEAT / 2, rng, gain=0.08 if eighth % 2 else 0.05)
-            # Bass: eighth notes on the root, up an octave on the off-beat of beat four.
-            f_root = midi_hz(note(root))
-            steps = 1 if final_bar else 8
-            for eighth in range(steps):
-                f = f_root * (2.0 if eighth == 7 else 1.0)
-                length = BAR if final_bar else BEAT / 2
-                BASS.render(out, at(tb + eighth * BEAT / 2), at(length), f,
-                            adsr(length, attack=0.004, decay_s=0.1, sustain=0.55, release=0.03,
-                                 gain=0.32))
+            if not quiet:
+                # Drums: the kick on every beat keeps clear, regular low peaks in the spectrum.
+                for beat in range(4):
+                    if final_bar and beat > 0:
+                        break
+                    kick(out, tb + beat * BEAT)
+                    if style == "full" and beat in (1, 3):
+                        snare(out, tb + beat * BEAT, rng)
+                if not final_bar:
+                    for eighth in range(8):
+                        hat(out, tb + eighth * BEAT / 2, rng, gain=0.08 if eighth % 2 else 0.05)
+                # Bass: eighth notes on the root, up an octave on the off-beat of beat four.
+                f_root = midi_hz(note(root))
+                steps = 1 if final_bar else 8
+                for eighth in range(steps):
+                    f = f_root * (2.0 if eighth == 7 else 1.0)
+                    length = BAR if final_bar else BEAT / 2
+                    BASS.render(out, at(tb + eighth * BEAT / 2), at(length), f,
+                                adsr(length, attack=0.004, decay_s=0.1, sustain=0.55,
+                                     release=0.03, gain=0.32))
             # Pad: the chord, softly, under the sections with a melody and the outro.
             if melody or last_section:
                 for p in pad_notes:
                     PAD.render(out, at(tb), at(BAR), midi_hz(note(p)),
                                adsr(BAR, attack=0.15, decay_s=0.2, sustain=0.8, release=0.2,
-                                    gain=0.045))
+                                    gain=0.03 if quiet else 0.045))
         if melody:
+            lead_gain = 0.09 if quiet else 0.16
             for beat, name_, beats in melody:
                 length = beats * BEAT * 0.92
                 LEAD.render(out, at(t0 + beat * BEAT), at(length), midi_hz(note(name_)),
                             adsr(length, attack=0.008, decay_s=0.1, sustain=0.65, release=0.05,
-                                 gain=0.16), vibrato=0.004)
+                                 gain=lead_gain), vibrato=0.004)
         bar += len(chords)
     return finish(out, peak=0.89, fade=0.05)
 

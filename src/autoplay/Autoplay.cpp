@@ -2,6 +2,7 @@
 
 #include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
+#include "autoplay/SwingBot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -25,6 +26,7 @@ public:
             release_stick();
             return;
         }
+        swing_.poll();  // a second thumb, on the RELEASE button while the hero swings
         if (!hero_.poll()) release_stick();
     }
 
@@ -35,6 +37,7 @@ private:
     }
     MenuBot menu_;
     HeroBot hero_;
+    SwingBot swing_;
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include "flow/StoreKeys.h"
 #include "platform/core/Trace.h"
 #include "platform/store/Prefs.h"
+#include "services/GoogleAdsController.h"
 
 #include <nlohmann/json.hpp>
 
@@ -17,8 +18,11 @@ void SplashControl::start() {
 void SplashControl::update() {
     // The first start of the app never shows the app-open ad.
     if (Prefs::get_int(StoreKeys::COUNT_OPEN_ADS, 0) < 2) return;
-    // The app-open ad needs the ads controller, which this build does not have yet: with no
-    // controller there is no loaded ad to show, so ShowedOpenAppAds stays false.
+    GoogleAdsController* ads = GoogleAdsController::instance.get();
+    if (ads && ads->appOpenAd && !ShowedOpenAppAds) {
+        ads->ShowAppOpenAd();
+        ShowedOpenAppAds = true;
+    }
 }
 
 Routine SplashControl::waitLoadGame() {

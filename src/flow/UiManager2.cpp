@@ -15,6 +15,7 @@
 #include "platform/core/Trace.h"
 #include "platform/core/Transform.h"
 #include "platform/store/Prefs.h"
+#include "services/GoogleAdsController.h"
 
 void UiManager2::describe(TypeInfo<UiManager2>& t) {
     t.field("from", &UiManager2::from)
@@ -182,8 +183,9 @@ int UiManager2::GetIndexExistUnlockPlayer() {
 }
 
 void UiManager2::request_interstitial() {
-    // The interstitial goes through the ads controller; this build has none, so only the
-    // request is skipped and the pacing keys are written all the same.
+    // Without an ads controller only the request is skipped; the pacing keys are written all
+    // the same.
+    GoogleAdsController::ShowInterstitialIfAny();
 }
 
 void UiManager2::ShowFullAds() {
@@ -216,7 +218,7 @@ void UiManager2::ShowFullAds() {
 }
 
 void UiManager2::PressTangSpeed() {
-    // The speed-up video goes through the ads controller; without one there is none to offer.
+    GoogleAdsController::ShowRewardedFor(TYPEREWARDVIDEO::SPEEDUP);
 }
 
 void UiManager2::RewardSpeedUp_VideAds() {

@@ -5,6 +5,7 @@
 #include "flow/GameManager.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
+#include "services/GoogleAdsController.h"
 
 void WinPanel::start() {
     instance = this;
@@ -25,7 +26,7 @@ Routine WinPanel::animfill() {
 }
 
 void WinPanel::Press_X3Coin_VideoAds() {
-    // The coin video goes through the ads controller; without one there is no video to offer.
+    GoogleAdsController::ShowRewardedFor(TYPEREWARDVIDEO::X3COIN);
 }
 
 void WinPanel::RewardX3Coin_VideoAds() {

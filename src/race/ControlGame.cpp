@@ -12,6 +12,7 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
 #include "race/PlayerController.h"
+#include "services/GoogleAdsController.h"
 
 namespace {
 // The stages the level table writes; later stages keep the scene's kind.
@@ -69,7 +70,7 @@ std::array<int, 3> ControlGame::random_kinds() {
 }
 
 void ControlGame::start() {
-    // The banner is asked for here once the ads controller is part of the game.
+    GoogleAdsController::ShowBannerIfAny();
     switch_off_baked();
     const int level = GameManager::instance ? GameManager::instance->getlevel()
                                             : Prefs::get_int(StoreKeys::LEVEL_GENERAL, 0);

@@ -18,7 +18,10 @@
 #include "race/Dumble_type.h"
 #include "race/PlayerController.h"
 #include "race/SubLevelDetails.h"
+#include "services/RegisterAdsTypes.h"
 #include "services/RegisterBackendTypes.h"
+#include "shop/RegisterShopTypes.h"
+#include "swing/RegisterSwingTypes.h"
 
 void register_race_types(Registry& r) {
     r.add<BoxPush>("BoxPush");
@@ -50,5 +53,8 @@ void register_game_types(Registry& r) {
     register_race_types(r);
     register_flow_types(r);
     register_opponents_types(r);
+    register_ads_types(r);
+    register_swing_types(r);
+    register_shop_types(r);
     register_backend_types(r);
 }

@@ -9,6 +9,7 @@
 #include "platform/app/OnlineServices.h"
 #include "platform/app/Runner.h"
 #include "platform/audio/AudioSystem.h"
+#include "platform/audio/SongLibrary.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -68,6 +69,7 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     // Headless runs stay silent and follow the game clock; a window opens the sound card, or runs
     // silent the same way (with one information line) when none opens.
     AudioSystem::open(cl->headless ? AudioMode::silent : AudioMode::device);
+    SongLibrary::configure(data.value(), cl->song);
 
     World world;
     world.make_current();

@@ -36,6 +36,7 @@ std::string CommandLine::usage() {
            "  --input FILE             a script of timed input\n"
            "  --window WxH             window size (default 540x960)\n"
            "  --settings FILE          settings file (ads, back end, notifications)\n"
+           "  --song FILE              a WAV, OGG or FLAC file as the music level's song\n"
            "  --help                   this text\n";
 }
 
@@ -94,6 +95,9 @@ Result<CommandLine> CommandLine::parse(int argc, const char* const* argv) {
         } else if (a == "--settings") {
             if (!value(v) || v.empty()) return Error{"--settings needs a file"};
             c.settings = v;
+        } else if (a == "--song") {
+            if (!value(v) || v.empty()) return Error{"--song needs a WAV, OGG or FLAC file"};
+            c.song = v;
         } else if (a == "--window") {
             long long w = 0, h = 0;
             const auto x = value(v) ? v.find('x') : std::string::npos;

@@ -1,8 +1,11 @@
 #include "platform/audio/AudioSource.h"
 
 #include <algorithm>
+#include <cmath>
+#include <filesystem>
 
 #include "platform/audio/AudioSystem.h"
+#include "platform/core/Log.h"
 
 AudioSource::AudioSource() = default;
 AudioSource::~AudioSource() = default;
@@ -25,6 +28,7 @@ AudioVoice& AudioSource::voice() {
 
 void AudioSource::set_clip(std::shared_ptr<AudioClip> clip) {
     clip_ = std::move(clip);
+    started_ = paused_ = false;
     if (voice_) voice_->set_clip(clip_);
 }
 
@@ -51,14 +55,30 @@ void AudioSource::play() {
     v.set_pitch(pitch_);
     v.set_loop(loop_);
     v.play();
+    started_ = clip_ && clip_->frames() > 0;
+    paused_ = false;
+    warned_idle_read_ = false;
 }
 
 void AudioSource::stop() {
+    started_ = paused_ = false;
     if (voice_) voice_->stop();
 }
 
 void AudioSource::pause() {
-    if (voice_) voice_->pause();
+    if (!voice_) return;
+    if (voice_->is_playing()) paused_ = true;
+    voice_->pause();
+}
+
+bool AudioSource::finished() const {
+    return started_ && !paused_ && !loop_ && !is_playing();
+}
+
+void AudioSource::keep_in_step(float seconds, float max_drift) {
+    if (!is_playing() || !clip_) return;
+    float target = std::clamp(seconds, 0.0f, clip_->length());
+    if (std::abs(time() - target) > std::max(max_drift, 0.0f)) voice_->set_time(target);
 }
 
 bool AudioSource::is_playing() const { return voice_ && voice_->is_playing(); }
@@ -78,6 +98,26 @@ void AudioSource::spectrum(std::vector<float>& out, int size, int channel,
         return;
     }
     voice_->spectrum(out, size, channel, window);
+}
+
+void AudioSource::get_spectrum_data(std::vector<float>& bins, int channel,
+                                    FftWindow window) const {
+    const int size = int(bins.size());
+    if (!SpectrumAnalyzer::valid_size(size)) {
+        Log::errorf("Audio: a spectrum needs 64 to 8192 bins, a power of two; got {}", size);
+        return;
+    }
+    if (!is_playing()) {
+        if (!warned_idle_read_) {
+            Log::errorf("Audio: spectrum of \"{}\" read while it is not playing; it reads zeros",
+                        clip_ ? std::filesystem::path(clip_->name()).filename().string()
+                              : std::string("no clip"));
+            warned_idle_read_ = true;
+        }
+        std::fill(bins.begin(), bins.end(), 0.0f);
+        return;
+    }
+    voice_->spectrum(bins, size, channel, window);
 }
 
 void AudioSource::on_activation_changed(bool active) {
