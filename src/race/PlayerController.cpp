@@ -336,8 +336,9 @@ int PlayerController::stage_count() const {
 }
 
 void PlayerController::push_event() {
-    const float H = joystick ? joystick->Horizontal() : 0.0f;
-    if (H == 0.0f) {
+    // "Released" means the thumb is off the stick: a stick held straight forward reads exactly 0
+    // sideways and must still push.
+    if (!joystick || !joystick->pressed()) {
         count_dumbles = std::ceil(count_dumbles);
         return;
     }
@@ -427,9 +428,7 @@ void PlayerController::full_rate_push(BoxPush* box, Collider* hit) {
 void PlayerController::enter_next_stage(bool log_ddd, bool log_to_podium) {
     if (UiManager2::instance) UiManager2::instance->increase_sublevel();
     Trace::event("stage_done", {{"racer", dumbel_color_name(dumbel_clr)},
-                                {"stage", actual_sub_level},
-                                {"frame", Time::frame_count()},
-                                {"time", Time::time()}});
+                                {"stage", actual_sub_level}});
     ++actual_sub_level;
     if (actual_sub_level < stage_count()) {
         if (ControlGame* cg = ControlGame::instance.get())
