@@ -2,6 +2,7 @@
 
 #include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
+#include "autoplay/ShopBot.h"
 #include "autoplay/SwingBot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -14,9 +15,13 @@ class AutoplayBot : public InputSource {
 public:
     // The bot is made once, before the first scene, so this one draw follows the run's seed
     // and shifts the game's own draws the same way in every run.
-    AutoplayBot() : menu_(uint64_t(Random::range(0, 1 << 30))) {}
+    AutoplayBot() : menu_(uint64_t(Random::range(0, 1 << 30))), shop_(0x5eed5) {}
 
     void poll(int64_t, double) override {
+        if (shop_.poll(menu_.idle())) {
+            release_stick();
+            return;
+        }
         if (menu_.poll()) {
             release_stick();
             return;
@@ -36,6 +41,7 @@ private:
         Input::state().stick = Vec2(0.0f);
     }
     MenuBot menu_;
+    ShopBot shop_;
     HeroBot hero_;
     SwingBot swing_;
 };

@@ -55,8 +55,8 @@ TEST(Shop, PetsBecomeAvailableWithTheLevelAndStaySo) {
         int level_general;
         int available;  // pets 1..available read SELECT
     };
-    for (const Case& c : {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{4, 2}, Case{6, 3}, Case{9, 3},
-                          Case{10, 4}}) {
+    for (const Case& c :
+         {Case{0, 0}, Case{1, 0}, Case{2, 1}, Case{4, 2}, Case{6, 3}, Case{9, 3}, Case{10, 4}}) {
         SCOPED_TRACE(c.level_general);
         SceneHarness h(register_game_types);
         open_shop(h, {c.level_general, 0});
