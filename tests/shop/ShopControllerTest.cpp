@@ -166,27 +166,28 @@ TEST(Shop, AStoredIndexWithNoEntryShowsEntryZero) {
 }
 
 TEST(Shop, APurchaseNeverRunsTwiceOrBelowZero) {
-    SceneHarness h(register_game_types);
-    open_shop(h, {0, 700});
-    ShopController* shop = ShopController::instance.get();
-    shop->PressBuyPlayerByIndex(1);
-    shop->PressBuyPlayerByIndex(1);  // the same hero again in the same frame
-    shop->PressBuyPlayerByIndex(2);  // a second purchase in the same frame
-    EXPECT_EQ(h.store().get_int("coin", 0), 550);
-    EXPECT_EQ(h.store().get_int("UnlockedPlayer2", 0), 0);
-    h.step();
-    shop->PressBuyPlayerByIndex(1);  // owned by now: nothing is paid
-    EXPECT_EQ(h.store().get_int("coin", 0), 550);
-    shop->PressBuyPlayerByIndex(2);
-    EXPECT_EQ(h.store().get_int("coin", 0), 250);
-    EXPECT_EQ(h.store().get_int("UnlockedPlayer2", 0), 1);
-    h.step();
-    shop->PressBuyPlayerByIndex(4);  // 600 with 250 left
-    shop->PressBuyPlayerByIndex(9);
-    shop->PressBuyPlayerByIndex(-1);
-    EXPECT_EQ(h.store().get_int("coin", 0), 250);
-    EXPECT_EQ(h.store().get_int("IndexPlayer", 0), 2);
-
+    {  // one world at a time: a harness makes its world current until it ends
+        SceneHarness h(register_game_types);
+        open_shop(h, {0, 700});
+        ShopController* shop = ShopController::instance.get();
+        shop->PressBuyPlayerByIndex(1);
+        shop->PressBuyPlayerByIndex(1);  // the same hero again in the same frame
+        shop->PressBuyPlayerByIndex(2);  // a second purchase in the same frame
+        EXPECT_EQ(h.store().get_int("coin", 0), 550);
+        EXPECT_EQ(h.store().get_int("UnlockedPlayer2", 0), 0);
+        h.step();
+        shop->PressBuyPlayerByIndex(1);  // owned by now: nothing is paid
+        EXPECT_EQ(h.store().get_int("coin", 0), 550);
+        shop->PressBuyPlayerByIndex(2);
+        EXPECT_EQ(h.store().get_int("coin", 0), 250);
+        EXPECT_EQ(h.store().get_int("UnlockedPlayer2", 0), 1);
+        h.step();
+        shop->PressBuyPlayerByIndex(4);  // 600 with 250 left
+        shop->PressBuyPlayerByIndex(9);
+        shop->PressBuyPlayerByIndex(-1);
+        EXPECT_EQ(h.store().get_int("coin", 0), 250);
+        EXPECT_EQ(h.store().get_int("IndexPlayer", 0), 2);
+    }
     // A negative stored balance buys nothing at all.
     SceneHarness g(register_game_types);
     open_shop(g, {0, -30});

@@ -1,4 +1,4 @@
-#include "platform/render/MeshFile.h"
+#include "platform/geometry/MeshFile.h"
 
 #include <fmt/format.h>
 
@@ -9,7 +9,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/JsonFields.h"
-#include "platform/render/MeshFactory.h"
+#include "platform/geometry/MeshFactory.h"
 
 namespace {
 
