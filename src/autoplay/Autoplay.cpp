@@ -2,6 +2,7 @@
 
 #include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
+#include "autoplay/RunnerBot.h"
 #include "autoplay/ShopBot.h"
 #include "autoplay/SwingBot.h"
 #include "platform/core/GameObject.h"
@@ -15,7 +16,8 @@ class AutoplayBot : public InputSource {
 public:
     // The bot is made once, before the first scene, so this one draw follows the run's seed
     // and shifts the game's own draws the same way in every run.
-    AutoplayBot() : menu_(uint64_t(Random::range(0, 1 << 30))), shop_(0x5eed5) {}
+    AutoplayBot() : AutoplayBot(uint64_t(Random::range(0, 1 << 30))) {}
+    explicit AutoplayBot(uint64_t seed) : menu_(seed), runner_(seed), shop_(seed) {}
 
     void poll(int64_t, double) override {
         if (shop_.poll(menu_.idle())) {
@@ -23,6 +25,11 @@ public:
             return;
         }
         if (menu_.poll()) {
+            release_stick();
+            return;
+        }
+        // The bonus level is played with a finger on the screen, not the stick.
+        if (runner_.poll()) {
             release_stick();
             return;
         }
@@ -41,6 +48,7 @@ private:
         Input::state().stick = Vec2(0.0f);
     }
     MenuBot menu_;
+    RunnerBot runner_;
     ShopBot shop_;
     HeroBot hero_;
     SwingBot swing_;
