@@ -1,5 +1,6 @@
 #include "autoplay/Autoplay.h"
 
+#include "autoplay/AdBot.h"
 #include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
 #include "platform/core/GameObject.h"
@@ -13,13 +14,22 @@ class AutoplayBot : public InputSource {
 public:
     // The bot is made once, before the first scene, so this one draw follows the run's seed
     // and shifts the game's own draws the same way in every run.
-    AutoplayBot() : menu_(uint64_t(Random::range(0, 1 << 30))) {}
+    AutoplayBot() : AutoplayBot(uint64_t(Random::range(0, 1 << 30))) {}
+    explicit AutoplayBot(uint64_t seed) : menu_(seed), ads_(seed) {}
 
     void poll(int64_t, double) override {
-        if (menu_.poll()) {
+        // A full-screen ad takes the pointer until it is closed; a video button press of the ad
+        // bot's is finished before the menus go on.
+        if (ads_.poll_overlay()) {
             release_stick();
             return;
         }
+        const bool ad_press = ads_.pressing() ? ads_.poll_offers() : false;
+        if (!ad_press && menu_.poll()) {
+            release_stick();
+            return;
+        }
+        if (!ad_press) ads_.poll_offers();
         // A thumb goes to the stick only once the joystick is on screen.
         if (!GameObject::find_object_of_type<Joystick>()) {
             release_stick();
@@ -34,6 +44,7 @@ private:
         Input::state().stick = Vec2(0.0f);
     }
     MenuBot menu_;
+    AdBot ads_;
     HeroBot hero_;
 };
 }  // namespace
