@@ -4,14 +4,29 @@ set(KV_PCH_HEADERS <algorithm> <cmath> <cstdint> <functional> <map> <memory> <op
   <unordered_map> <vector> <nlohmann/json.hpp> <fmt/format.h> <glm/glm.hpp>
   <glm/gtc/quaternion.hpp> <glm/gtx/quaternion.hpp>)
 
+# The precompiled headers are built once, by two small host targets, and every other target
+# reuses them (REUSE_FROM): one copy for the engine and game, one with GoogleTest for the tests
+# and benchmarks. Reusing needs the same compile options, which every target here shares.
+if(NOT KESTROVAN_NO_PCH)
+  file(WRITE ${CMAKE_BINARY_DIR}/pch_host.cpp "// Builds the shared precompiled headers.\n")
+  add_library(kv_pch_host STATIC ${CMAKE_BINARY_DIR}/pch_host.cpp)
+  target_link_libraries(kv_pch_host PRIVATE fmt::fmt glm::glm nlohmann_json::nlohmann_json)
+  target_precompile_headers(kv_pch_host PRIVATE ${KV_PCH_HEADERS})
+  add_library(kv_pch_test_host STATIC ${CMAKE_BINARY_DIR}/pch_host.cpp)
+  target_link_libraries(kv_pch_test_host PRIVATE fmt::fmt glm::glm nlohmann_json::nlohmann_json
+    GTest::gtest)
+  target_precompile_headers(kv_pch_test_host PRIVATE ${KV_PCH_HEADERS} <gtest/gtest.h>)
+endif()
+
 # kv_pch(TARGET [TEST]): gives a target the shared precompiled headers (tests add GoogleTest).
 function(kv_pch target)
   if(KESTROVAN_NO_PCH)
     return()
   endif()
-  target_precompile_headers(${target} PRIVATE ${KV_PCH_HEADERS})
   if("TEST" IN_LIST ARGN)
-    target_precompile_headers(${target} PRIVATE <gtest/gtest.h>)
+    target_precompile_headers(${target} REUSE_FROM kv_pch_test_host)
+  else()
+    target_precompile_headers(${target} REUSE_FROM kv_pch_host)
   endif()
 endfunction()
 
@@ -20,14 +35,21 @@ endfunction()
 function(kv_module name dir)
   cmake_parse_arguments(M "" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${dir}/*.cpp)
+  # Each module sees only its own folder and those of the modules it declares (and theirs): its
+  # include folder holds one link, platform/<module> -> the sources, and dependants inherit it.
+  # An include of an undeclared module, or of game code, fails to build.
+  set(inc ${CMAKE_BINARY_DIR}/module_include/${name})
+  get_filename_component(parent ${inc}/${dir} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  file(CREATE_LINK ${CMAKE_CURRENT_SOURCE_DIR}/${dir} ${inc}/${dir} SYMBOLIC)
   if(srcs)
     add_library(${name} STATIC ${srcs})
-    target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} PUBLIC ${inc})
     target_link_libraries(${name} PUBLIC ${M_DEPS})
     kv_pch(${name})
   else()
     add_library(${name} INTERFACE)
-    target_include_directories(${name} INTERFACE ${CMAKE_SOURCE_DIR}/src)
+    target_include_directories(${name} INTERFACE ${inc})
     target_link_libraries(${name} INTERFACE ${M_DEPS})
   endif()
 endfunction()

@@ -544,6 +544,8 @@ def main():
         write_json("resources/%s.json" % name, m)
     write_json("prefabs/race/Dumbbell.json", dumbbell_prefab())
     write_json("scenes/GamePlay.json", scene())
+    import gen_swing_scene  # the swing levels' variant of this scene
+    gen_swing_scene.main()
 
 
 if __name__ == "__main__":

@@ -3,6 +3,7 @@
 #include "autoplay/AdBot.h"
 #include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
+#include "autoplay/SwingBot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"
@@ -35,6 +36,7 @@ public:
             release_stick();
             return;
         }
+        swing_.poll();  // a second thumb, on the RELEASE button while the hero swings
         if (!hero_.poll()) release_stick();
     }
 
@@ -46,6 +48,7 @@ private:
     MenuBot menu_;
     AdBot ads_;
     HeroBot hero_;
+    SwingBot swing_;
 };
 }  // namespace
 

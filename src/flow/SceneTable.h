@@ -10,6 +10,8 @@ class SceneLoadOperation;
 namespace SceneTable {
 inline constexpr const char* LOADING = "Loading";
 inline constexpr const char* GAME_PLAY = "GamePlay";
+// The race scene of the levels that carry a web swing over a gap at the start.
+inline constexpr const char* GAME_PLAY_SWING = "GamePlaySwing";
 inline constexpr const char* LEVEL_BONUS = "LevelBonus";
 inline constexpr const char* SHOP = "Shop";
 

@@ -19,6 +19,8 @@
 #include "race/PlayerController.h"
 #include "race/SubLevelDetails.h"
 #include "services/RegisterAdsTypes.h"
+#include "shop/RegisterShopTypes.h"
+#include "swing/RegisterSwingTypes.h"
 
 void register_race_types(Registry& r) {
     r.add<BoxPush>("BoxPush");
@@ -51,4 +53,6 @@ void register_game_types(Registry& r) {
     register_flow_types(r);
     register_opponents_types(r);
     register_ads_types(r);
+    register_swing_types(r);
+    register_shop_types(r);
 }

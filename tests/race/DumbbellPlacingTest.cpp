@@ -12,7 +12,7 @@
 #include "platform/physics/Collider.h"
 #include "platform/render/CameraComponent.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
 #include "race/BoxPush.h"

@@ -12,6 +12,7 @@ struct ErrorLines {
 
     ErrorLines() {
         Log::set_stderr_enabled(false);
+        Log::flush_repeats();  // each test sees its lines from the first one on
         sink_ = Log::add_sink([this](LogLevel level, std::string_view line) {
             if (level == LogLevel::error) lines.emplace_back(line);
         });

@@ -20,13 +20,5 @@ std::string display_name(const std::string& file) {
     return file;
 }
 
-bool vec3(const nlohmann::json& j, Vec3& out) {
-    if (!j.is_array() || j.size() != 3) return false;
-    for (int i = 0; i < 3; ++i) {
-        if (!j[i].is_number()) return false;
-        out[i] = j[i].get<float>();
-    }
-    return true;
-}
 
 }  // namespace anim_json

@@ -12,6 +12,4 @@ namespace anim_json {
 Result<std::string> read_file(const std::string& file);
 /// The file's path relative to the assets folder when it lies inside it (for messages).
 std::string display_name(const std::string& file);
-/// Reads [x, y, z]; false when `j` is not three numbers.
-bool vec3(const nlohmann::json& j, Vec3& out);
 }  // namespace anim_json

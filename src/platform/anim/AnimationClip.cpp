@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/anim/AnimJson.h"
+#include "platform/core/JsonFields.h"
 
 using nlohmann::json;
 
@@ -20,9 +21,10 @@ Status read_keys(const json& j, std::vector<Key>& out, Convert convert) {
     for (size_t i = 0; i < j.size(); ++i) {
         const json& k = j[i];
         Vec3 v;
-        if (!k.is_array() || k.size() != 2 || !k[0].is_number() || !anim_json::vec3(k[1], v))
+        float t = 0.0f;
+        if (!k.is_array() || k.size() != 2 || !json_check::read(k[0], t).empty() ||
+            !json_check::read(k[1], v).empty())
             return Error{fmt::format("key {} is not [time, [x, y, z]]", i)};
-        float t = k[0].get<float>();
         if (t < 0.0f || t < last)
             return Error{fmt::format("key {} at {} s comes before the key ahead of it", i, t)};
         last = t;
@@ -70,11 +72,13 @@ Result<std::shared_ptr<AnimationClip>> AnimationClip::load_asset(const std::stri
 
 Result<std::shared_ptr<AnimationClip>> AnimationClip::from_text(const std::string& text,
                                                                 const std::string& name) {
-    json j = json::parse(text, nullptr, false);
     auto fail = [&](const std::string& where, const std::string& what) {
         return Error{fmt::format("animation clip '{}': {}{}", name, where, what)};
     };
-    if (j.is_discarded() || !j.is_object()) return fail("", "not a JSON object");
+    json j;
+    if (std::string why = json_check::parse_into(text, j); !why.empty())
+        return fail("", "not a JSON object (" + why + ")");
+    if (!j.is_object()) return fail("", "not a JSON object");
     auto clip = std::make_shared<AnimationClip>();
     clip->name_ = name;
     if (j.contains("loop")) {
@@ -116,9 +120,10 @@ Result<std::shared_ptr<AnimationClip>> AnimationClip::from_text(const std::strin
     }
     clip->length_ = last_key;
     if (j.contains("length")) {
-        if (!j["length"].is_number() || j["length"].get<float>() < last_key)
+        float length = -1.0f;
+        if (!json_check::read(j["length"], length).empty() || length < last_key)
             return fail("length: ", "expected seconds, no shorter than the last key");
-        clip->length_ = j["length"].get<float>();
+        clip->length_ = length;
     }
     return clip;
 }

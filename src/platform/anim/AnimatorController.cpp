@@ -8,6 +8,7 @@
 #include "platform/anim/AnimJson.h"
 #include "platform/anim/AnimationClip.h"
 #include "platform/core/Assets.h"
+#include "platform/core/JsonFields.h"
 #include "platform/core/Log.h"
 
 using nlohmann::json;
@@ -15,10 +16,7 @@ using nlohmann::json;
 namespace {
 
 bool optional_number(const json& j, const char* key, float& out) {
-    if (!j.contains(key)) return true;
-    if (!j[key].is_number()) return false;
-    out = j[key].get<float>();
-    return true;
+    return !j.contains(key) || json_check::read(j[key], out).empty();
 }
 
 }  // namespace
@@ -44,11 +42,13 @@ int AnimatorController::find_parameter(const std::string& n) const {
 
 Result<std::shared_ptr<AnimatorController>> AnimatorController::from_text(const std::string& text,
                                                                           const std::string& name) {
-    json j = json::parse(text, nullptr, false);
     auto fail = [&](const std::string& where, const std::string& what) {
         return Error{fmt::format("animator controller '{}': {}{}", name, where, what)};
     };
-    if (j.is_discarded() || !j.is_object()) return fail("", "not a JSON object");
+    json j;
+    if (std::string why = json_check::parse_into(text, j); !why.empty())
+        return fail("", "not a JSON object (" + why + ")");
+    if (!j.is_object()) return fail("", "not a JSON object");
     auto c = std::make_shared<AnimatorController>();
     c->name_ = name;
     if (!optional_number(j, "fade", c->fade_) || c->fade_ < 0.0f)
@@ -63,7 +63,9 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::from_text(const 
                 return fail(where, "needs a \"name\"");
             Parameter param;
             param.name = p["name"].get<std::string>();
-            std::string type = p.value("type", std::string("bool"));
+            std::string type = "bool";
+            if (p.contains("type") && !json_check::read(p["type"], type).empty())
+                return fail(where, "type must be the string \"bool\" or \"trigger\"");
             if (type == "trigger") {
                 param.type = ParamType::trigger;
             } else if (type != "bool") {
@@ -136,7 +138,9 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::from_text(const 
             if (!t.is_object()) return fail(where, "expected an object");
             Transition tr;
             tr.fade = c->fade_;
-            std::string from = t.value("from", std::string());
+            std::string from;
+            if (t.contains("from") && !json_check::read(t["from"], from).empty())
+                return fail(where, "\"from\" must be a state name (a string)");
             if (from != "*") {
                 tr.from = c->find_state(from);
                 if (tr.from < 0) return fail(where, "\"from\" names no state (or \"*\")");

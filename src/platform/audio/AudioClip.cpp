@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cassert>
 #include <cctype>
+#include <cstdio>
 #include <cstring>
 
 #include "platform/core/Assets.h"
@@ -20,6 +21,57 @@ std::string lower_extension(const std::string& path) {
     std::transform(ext.begin(), ext.end(), ext.begin(),
                    [](unsigned char c) { return char(std::tolower(c)); });
     return ext;
+}
+
+// A file already in memory, read by libsndfile through its virtual I/O.
+struct MemoryFile {
+    const std::string& bytes;
+    sf_count_t at;
+};
+
+SF_VIRTUAL_IO memory_io() {
+    SF_VIRTUAL_IO io{};
+    io.get_filelen = [](void* u) { return sf_count_t(static_cast<MemoryFile*>(u)->bytes.size()); };
+    io.seek = [](sf_count_t offset, int whence, void* u) {
+        auto* m = static_cast<MemoryFile*>(u);
+        const sf_count_t size = sf_count_t(m->bytes.size());
+        sf_count_t to = whence == SEEK_SET ? offset : whence == SEEK_CUR ? m->at + offset
+                                                                        : size + offset;
+        m->at = std::clamp<sf_count_t>(to, 0, size);
+        return m->at;
+    };
+    io.read = [](void* out, sf_count_t count, void* u) {
+        auto* m = static_cast<MemoryFile*>(u);
+        const sf_count_t n =
+            std::clamp<sf_count_t>(sf_count_t(m->bytes.size()) - m->at, 0, std::max<sf_count_t>(count, 0));
+        std::memcpy(out, m->bytes.data() + m->at, size_t(n));
+        m->at += n;
+        return n;
+    };
+    io.write = [](const void*, sf_count_t, void*) { return sf_count_t(0); };
+    io.tell = [](void* u) { return static_cast<MemoryFile*>(u)->at; };
+    return io;
+}
+
+uint32_t le32(const std::string& b, size_t at) {
+    return uint32_t(uint8_t(b[at])) | uint32_t(uint8_t(b[at + 1])) << 8 |
+           uint32_t(uint8_t(b[at + 2])) << 16 | uint32_t(uint8_t(b[at + 3])) << 24;
+}
+
+// For a RIFF WAV: how many bytes of sound the "data" chunk claims beyond the end of the file
+// (libsndfile quietly reads what is there). 0 for a whole file or another format.
+int64_t wav_bytes_missing(const std::string& b) {
+    if (b.size() < 12 || b.compare(0, 4, "RIFF") != 0 || b.compare(8, 4, "WAVE") != 0) return 0;
+    for (size_t at = 12; at + 8 <= b.size();) {
+        const uint64_t size = le32(b, at + 4);
+        if (b.compare(at, 4, "data") == 0) {
+            if (size == 0xFFFFFFFFu) return 0;  // a stream of unknown length
+            const uint64_t there = b.size() - (at + 8);
+            return size > there ? int64_t(size - there) : 0;
+        }
+        at += 8 + size + (size & 1);
+    }
+    return 0;
 }
 
 }  // namespace
@@ -66,9 +118,19 @@ std::shared_ptr<AudioClip> AudioClip::from_samples(std::vector<float> samples, i
 }
 
 Result<std::shared_ptr<AudioClip>> AudioClip::load(const std::string& path) {
+    auto bytes = Assets::read_text(path);
+    if (!bytes) return Error{fmt::format("cannot load audio clip \"{}\": {}", path, bytes.error())};
+    return decode(bytes.value(), path);
+}
+
+Result<std::shared_ptr<AudioClip>> AudioClip::decode(const std::string& bytes,
+                                                     const std::string& path) {
+    const int64_t cut = wav_bytes_missing(bytes);
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
-    SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
+    MemoryFile memory{bytes, 0};
+    SF_VIRTUAL_IO io = memory_io();
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (!file) {
         return Error{fmt::format("cannot load audio clip \"{}\": {}", path, sf_strerror(nullptr))};
     }
@@ -92,6 +154,11 @@ Result<std::shared_ptr<AudioClip>> AudioClip::load(const std::string& path) {
                                  error ? error_text : "no audio data")};
     }
     samples.resize(size_t(std::max<sf_count_t>(got, 0)) * size_t(info.channels));
+    if (cut > 0 || got < info.frames)
+        Log::errorf("audio clip \"{}\" is cut short ({} bytes of its sound data are missing); it "
+                    "plays the {:.2f} s that are there",
+                    path, cut > 0 ? cut : int64_t(info.frames - got) * info.channels,
+                    double(std::max<sf_count_t>(got, 0)) / info.samplerate);
     return std::make_shared<AudioClip>(std::move(samples), info.channels, info.samplerate, path);
 }
 

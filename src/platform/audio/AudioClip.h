@@ -12,6 +12,10 @@ class AudioClip {
 public:
     /// Decodes a WAV, OGG Vorbis or FLAC file; the error names the file and the cause.
     static Result<std::shared_ptr<AudioClip>> load(const std::string& path);
+    /// Decodes a whole file already read (WAV, OGG, FLAC); `name` is used in messages. A WAV
+    /// whose sound data is cut short loads what is there, with one line saying so.
+    static Result<std::shared_ptr<AudioClip>> decode(const std::string& bytes,
+                                                     const std::string& name);
     /// Loads a clip as a scene asset (Assets::load, asset-typed fields); same as load().
     static Result<std::shared_ptr<AudioClip>> load_asset(const std::string& path) {
         return load(path);

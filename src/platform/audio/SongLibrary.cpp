@@ -22,6 +22,8 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr float frame_dt = 1.0f / 60.0f;  // a headless frame, as the level steps
+
 struct ScanKey {
     std::string path;
     uintmax_t size = 0;
@@ -111,7 +113,6 @@ float peak(const AudioClip& clip) {
 
 SongChoice ours() {
     SongChoice c;
-    c.index = 0;
     c.title = SongLibrary::our_title;
     auto clip = Assets::load<AudioClip>(SongLibrary::our_song);
     if (clip) {
@@ -174,8 +175,12 @@ int SongLibrary::initial_index() {
 
 SongChoice SongLibrary::choose(int index) {
     std::vector<Song> songs = list();
-    if (index <= 0 || index >= int(songs.size())) return ours();
-    const Song& song = songs[size_t(index)];
+    if (index < 0 || index >= int(songs.size())) return ours();
+    return choose(songs[size_t(index)]);
+}
+
+SongChoice SongLibrary::choose(const Song& song) {
+    if (song.ours || song.path.empty()) return ours();
     fs::path path = song.path;
     std::string file = display_name(path, false);
     std::error_code ec;
@@ -196,7 +201,7 @@ SongChoice SongLibrary::choose(int index) {
     if (!scanned->second) return fall_back(file, "has no deep bass to lay notes by");
     SongChoice c;
     c.clip = clip.value();
-    c.index = index;
+    c.ours = false;
     c.title = song.title;
     return c;
 }
@@ -209,10 +214,10 @@ bool SongLibrary::has_audible_bin0(const std::shared_ptr<AudioClip>& clip, float
     voice.set_clip(clip);
     voice.play();
     std::vector<float> bins(1024);
-    while (voice.is_playing()) {
+    // The level starts the song in one frame and reads it from the next one on.
+    for (device.update(frame_dt); voice.is_playing(); device.update(frame_dt)) {
         voice.spectrum(bins, 1024, 0, FftWindow::blackman_harris);
         if (bins[0] >= threshold) return true;
-        device.update(1.0f / 60.0f);
     }
     return false;
 }

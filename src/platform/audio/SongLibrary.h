@@ -7,7 +7,7 @@
 // The music level asks for a song by its place in the list:
 //
 //     std::vector<Song> songs = SongLibrary::list();          // for the tap-to-start overlay
-//     SongChoice pick = SongLibrary::choose(index);           // index into that list
+//     SongChoice pick = SongLibrary::choose(songs[index]);    // the one the player is on
 //     music->set_clip(pick.clip);                              // always a playable clip
 //     overlay_text = pick.notice.empty() ? pick.title : pick.notice;
 //
@@ -30,7 +30,7 @@ struct Song {
 
 struct SongChoice {
     std::shared_ptr<AudioClip> clip;  // what plays: the song asked for, or ours after a fallback
-    int index = 0;  // place in list() of what plays (0: ours)
+    bool ours = true;  // what plays is our own song
     std::string title;  // title of what plays
     std::string notice;  // empty, or a short line for the overlay saying why ours plays instead
 };
@@ -54,8 +54,10 @@ public:
     static std::vector<Song> list();
     /// Where play starts in list(): the --song file when one was given, else 0 (ours).
     static int initial_index();
-    /// Loads list()[index] and checks it suits the level; see the header comment for the
-    /// fallback. An index outside the list chooses ours.
+    /// Loads a song of list() and checks it suits the level; see the header comment for the
+    /// fallback. A song whose file is not (or no longer) one of the list's gets ours.
+    static SongChoice choose(const Song& song);
+    /// choose(list()[index]); an index outside the list chooses ours without a word.
     static SongChoice choose(int index);
     /// True when some frame, read as the level reads it, has bin 0 at `threshold` or more.
     static bool has_audible_bin0(const std::shared_ptr<AudioClip>& clip,

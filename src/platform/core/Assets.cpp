@@ -1,7 +1,13 @@
 #include "platform/core/Assets.h"
 
+#include <fmt/format.h>
+
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <system_error>
+
+#include "platform/core/Log.h"
 
 namespace {
 std::string& root_dir() {
@@ -23,10 +29,27 @@ const std::string& Assets::root() {
 }
 
 Result<std::string> Assets::path(const std::string& relative) {
+    return path_under(root_dir(), relative);
+}
+
+Result<std::string> Assets::path_under(const std::string& root, const std::string& relative) {
     if (relative.empty()) return Error{"empty asset path"};
-    if (relative[0] == '/' || relative.find("..") != std::string::npos)
-        return Error{"asset path '" + relative + "' must stay inside the assets folder"};
-    return root_dir() + "/" + relative;
+    if (relative[0] == '/') {
+        // An absolute path is taken only when it already names a file in the folder (a path
+        // that an earlier check made full).
+        std::error_code ec;
+        const std::string base = std::filesystem::absolute(root, ec).lexically_normal().string();
+        const std::string full = std::filesystem::path(relative).lexically_normal().string();
+        if (!ec && full.size() > base.size() + 1 && full.compare(0, base.size(), base) == 0 &&
+            (base.back() == '/' || full[base.size()] == '/') &&
+            full.find("/../") == std::string::npos)
+            return full;
+    }
+    if (relative[0] == '/' || relative[0] == '\\' || relative.find("..") != std::string::npos ||
+        relative.find('\0') != std::string::npos)
+        return Error{"asset path '" + Log::cut_value(relative) +
+                     "' must stay inside the assets folder"};
+    return root + "/" + relative;
 }
 
 Result<std::string> Assets::resource_path(const std::string& name) {
@@ -36,6 +59,13 @@ Result<std::string> Assets::resource_path(const std::string& name) {
 }
 
 Result<std::string> Assets::read_text(const std::string& full_path) {
+    // A folder, a device or a pipe is no data file: opening one fails late or blocks.
+    std::error_code ec;
+    const auto status = std::filesystem::status(full_path, ec);
+    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
+        return Error{full_path + ": not a regular file"};
+    if (!ec && std::filesystem::file_size(full_path, ec) > kMaxFileBytes && !ec)
+        return Error{fmt::format("{}: larger than {} bytes", full_path, kMaxFileBytes)};
     std::ifstream in(full_path, std::ios::binary);
     if (!in) return Error{full_path + ": cannot open the file"};
     std::ostringstream ss;

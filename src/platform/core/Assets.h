@@ -3,6 +3,7 @@
 // loadable asset by providing `static Result<std::shared_ptr<T>> load_asset(const std::string&
 // file)`; a scene-set field of type std::shared_ptr<T> is then written as the asset's path.
 // Resources ("Grounds/Ground6_Fly_Mat") are assets under assets/resources/ found by name.
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <string>
@@ -15,12 +16,17 @@ public:
     /// Sets the assets folder (the app sets it once at start).
     static void set_root(const std::string& dir);
     static const std::string& root();
+    /// Data files past this size are refused unread.
+    static constexpr uintmax_t kMaxFileBytes = uintmax_t(256) << 20;
     /// Full path of an asset; rejects absolute paths and "..", which scene data never needs.
+    /// Every asset path of any kind goes through this one check.
     static Result<std::string> path(const std::string& relative);
+    /// The same check against another assets folder (a renderer given its own root).
+    static Result<std::string> path_under(const std::string& root, const std::string& relative);
     /// Full path of a resource by name: assets/resources/<name>.json, or <name> when it has an
     /// extension.
     static Result<std::string> resource_path(const std::string& name);
-    /// Reads a whole file.
+    /// Reads a whole file; anything but a regular file is refused with one line.
     static Result<std::string> read_text(const std::string& full_path);
 
     /// Loads (once, then cached) the asset of type T at a path relative to the assets folder.

@@ -4,54 +4,43 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonFields.h"
 #include "platform/core/TypeRegistry.h"
 
 using nlohmann::json;
 
 namespace {
-Status read_floats(const json& j, float* out, size_t n, const char* what) {
-    if (!j.is_array() || j.size() != n) return Error{fmt::format("expected {}", what)};
-    for (size_t i = 0; i < n; ++i) {
-        if (!j[i].is_number()) return Error{fmt::format("expected {}", what)};
-        out[i] = j[i].get<float>();
-    }
+template <typename T>
+Status checked(const json& j, T& v) {
+    std::string why = json_check::read(j, v);
+    if (!why.empty()) return Error{why};
     return Ok{};
 }
 }  // namespace
 
 Status FieldTraits<bool>::read(const json& j, bool& v, LoadContext&) {
-    if (!j.is_boolean()) return Error{"expected true or false"};
-    v = j.get<bool>();
-    return Ok{};
+    return checked(j, v);
 }
 Status FieldTraits<int>::read(const json& j, int& v, LoadContext&) {
-    if (!j.is_number_integer()) return Error{"expected an integer"};
-    v = j.get<int>();
-    return Ok{};
+    return checked(j, v);
 }
 Status FieldTraits<float>::read(const json& j, float& v, LoadContext&) {
-    if (!j.is_number()) return Error{"expected a number"};
-    v = j.get<float>();
-    return Ok{};
+    return checked(j, v);
 }
 Status FieldTraits<double>::read(const json& j, double& v, LoadContext&) {
-    if (!j.is_number()) return Error{"expected a number"};
-    v = j.get<double>();
-    return Ok{};
+    return checked(j, v);
 }
 Status FieldTraits<std::string>::read(const json& j, std::string& v, LoadContext&) {
-    if (!j.is_string()) return Error{"expected a string"};
-    v = j.get<std::string>();
-    return Ok{};
+    return checked(j, v);
 }
 Status FieldTraits<Vec2>::read(const json& j, Vec2& v, LoadContext&) {
-    return read_floats(j, &v.x, 2, "[x, y]");
+    return checked(j, v);
 }
 Status FieldTraits<Vec3>::read(const json& j, Vec3& v, LoadContext&) {
-    return read_floats(j, &v.x, 3, "[x, y, z]");
+    return checked(j, v);
 }
 Status FieldTraits<Vec4>::read(const json& j, Vec4& v, LoadContext&) {
-    return read_floats(j, &v.x, 4, "[x, y, z, w]");
+    return checked(j, v);
 }
 
 bool is_null_json(const json& j) {

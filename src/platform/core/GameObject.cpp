@@ -35,9 +35,20 @@ Component* GameObject::attach(std::unique_ptr<Component> c) {
     return raw;
 }
 
+namespace {
+// Counts activation refreshes, so that a pass can tell when a callback it ran (an awake that
+// hides an ancestor) changed the hierarchy under it.
+uint64_t g_refreshes = 0;
+}  // namespace
+
 void GameObject::refresh_hierarchy_activation() {
     if (!world_ || !world_->is_live(this)) return;
-    const bool act = active_in_hierarchy();
+    ++g_refreshes;
+    refresh_activation_from(active_in_hierarchy());
+}
+
+void GameObject::refresh_activation_from(bool act) {
+    const uint64_t started = g_refreshes;
     // Awake first for every behaviour of this object, then enable/disable notifications.
     if (act) {
         for (size_t i = 0; i < components_.size(); ++i) {
@@ -58,7 +69,14 @@ void GameObject::refresh_hierarchy_activation() {
         }
     }
     const std::vector<Transform*> kids = transform_->children();
-    for (Transform* k : kids) k->game_object()->refresh_hierarchy_activation();
+    for (Transform* k : kids) {
+        GameObject* kid = k->game_object();
+        if (g_refreshes != started || kid->transform_->parent() != transform_) {
+            kid->refresh_hierarchy_activation();  // the hierarchy moved: ask it afresh
+        } else if (!kid->is_destroyed() && !kid->dormant_) {
+            kid->refresh_activation_from(act && active_ && !is_destroyed() && kid->active_);
+        }
+    }
 }
 
 GameObject* GameObject::find_with_tag(const std::string& tag) {

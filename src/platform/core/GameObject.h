@@ -100,6 +100,9 @@ public:
 
 private:
     friend class World;
+    // Brings this object and its subtree in line, given whether this object is active in the
+    // hierarchy; each object is visited once, so the cost stays linear in the subtree's size.
+    void refresh_activation_from(bool act);
     GameObject() = default;
     template <typename T>
     void collect_in_children(std::vector<T*>& out, bool include_inactive) const {

@@ -1,6 +1,7 @@
 #include "platform/core/Settings.h"
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonFields.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -22,8 +23,14 @@ void Settings::load(const std::string& path) {
         data() = nlohmann::json::object();
         return;
     }
-    auto j = nlohmann::json::parse(text.value(), nullptr, false);
-    if (j.is_discarded() || !j.is_object()) {
+    auto parsed = json_check::parse(text.value(), file);
+    if (!parsed) {
+        Log::errorf("{}; using the default settings", parsed.error());
+        data() = nlohmann::json::object();
+        return;
+    }
+    nlohmann::json j = std::move(parsed.value());
+    if (!j.is_object()) {
         Log::errorf("{}: the settings are not a JSON object; using defaults", file);
         data() = nlohmann::json::object();
         return;

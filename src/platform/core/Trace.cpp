@@ -49,7 +49,9 @@ void Trace::event(const std::string& name, const nlohmann::json& fields) {
     line["event"] = name;
     if (fields.is_object())
         for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
-    const std::string text = line.dump();
+    // Damaged data (a stored value, a file's name) may hold bytes that are not UTF-8: they are
+    // replaced, never allowed to abort the run.
+    const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     std::fputs(text.c_str(), g_file);
     std::fputc('\n', g_file);
     std::fflush(g_file);

@@ -72,8 +72,14 @@ void World::end_batch() {
     if (--batch_depth_ > 0) return;
     auto woken = std::move(dormant_);
     dormant_.clear();
+    // Only the tops of the woken subtrees are refreshed; each refresh walks its subtree once.
+    std::vector<GameObject*> tops;
+    for (GameObject* go : woken) {
+        const Transform* parent = go->transform_->parent();
+        if (!parent || !parent->game_object()->dormant_) tops.push_back(go);
+    }
     for (GameObject* go : woken) go->dormant_ = false;
-    for (GameObject* go : woken)
+    for (GameObject* go : tops)
         if (!go->is_destroyed()) go->refresh_hierarchy_activation();
 }
 

@@ -76,7 +76,7 @@ void EventInput::key_down(Key k, bool repeat) {
     // While an input field has focus, letters and space are typing: they reach the field as
     // text and must not also fire the game's keys (N skips a level). Editing keys still pass,
     // and there a held one repeats, as in any text box; elsewhere a key counts once per press.
-    const bool typing = k == Key::n || k == Key::r || k == Key::space;
+    const bool typing = k == Key::n || k == Key::r || k == Key::a || k == Key::space;
     if (typing && Input::text_input_wanted()) return;
     const bool editing = k == Key::backspace || k == Key::del || k == Key::left || k == Key::right;
     if (repeat && !(editing && Input::text_input_wanted())) return;

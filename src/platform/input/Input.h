@@ -22,7 +22,8 @@ enum class Key {
     r,
     home,
     end,
-    del
+    del,
+    a
 };
 
 struct Touch {

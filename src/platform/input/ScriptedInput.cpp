@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonFields.h"
 
 Key ScriptedInput::key_by_name(const std::string& n) {
     static const std::pair<const char*, Key> names[] = {{"n", Key::n},
@@ -20,7 +21,8 @@ Key ScriptedInput::key_by_name(const std::string& n) {
                                                         {"r", Key::r},
                                                         {"home", Key::home},
                                                         {"end", Key::end},
-                                                        {"delete", Key::del}};
+                                                        {"delete", Key::del},
+                                                        {"a", Key::a}};
     for (auto& [name, k] : names)
         if (n == name) return k;
     return Key::none;
@@ -35,8 +37,10 @@ Result<std::unique_ptr<ScriptedInput>> ScriptedInput::load(const std::string& fi
 Result<std::unique_ptr<ScriptedInput>> ScriptedInput::parse(const std::string& text,
                                                             const std::string& file) {
     using nlohmann::json;
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("events") || !j["events"].is_array())
+    auto parsed = json_check::parse(text, file);
+    if (!parsed) return Error{parsed.error()};
+    const json& j = parsed.value();
+    if (!j.is_object() || !j.contains("events") || !j["events"].is_array())
         return Error{fmt::format("{}: expected {{\"events\": [...]}}", file)};
     auto s = std::make_unique<ScriptedInput>();
     int i = 0;
@@ -48,8 +52,9 @@ Result<std::unique_ptr<ScriptedInput>> ScriptedInput::parse(const std::string& t
         Event ev;
         if (e.contains("t") && e["t"].is_number())
             ev.t = e["t"].get<double>();
-        else if (e.contains("frame") && e["frame"].is_number_integer())
-            ev.frame = e["frame"].get<long>();
+        else if (int64_t frame = 0; e.contains("frame") &&
+                                    json_check::read(e["frame"], frame).empty() && frame >= 0)
+            ev.frame = long(frame);
         else
             return bad("needs a time \"t\" or a \"frame\"");
         auto vec2 = [](const json& a, Vec2& out) {
@@ -73,7 +78,9 @@ Result<std::unique_ptr<ScriptedInput>> ScriptedInput::parse(const std::string& t
         } else if (e.contains("pointer")) {
             if (!vec2(e["pointer"], ev.v)) return bad("\"pointer\" must be [x, y]");
             ev.kind = Event::Kind::pointer;
-            ev.held = e.value("held", true);
+            ev.held = true;
+            if (e.contains("held") && !json_check::read(e["held"], ev.held).empty())
+                return bad("\"held\" must be true or false");
         } else if (e.contains("text")) {
             if (!e["text"].is_string()) return bad("\"text\" must be a string");
             ev.kind = Event::Kind::text;

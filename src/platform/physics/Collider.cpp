@@ -3,7 +3,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 Collider::~Collider() {
     // Only reached with hooks skipped (a world torn down); normally deactivation removed the body.

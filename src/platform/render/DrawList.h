@@ -5,7 +5,7 @@
 #include <functional>
 #include <vector>
 
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/RenderFrame.h"
 
 /// Per-instance data in the layout the vertex shader reads.

@@ -3,11 +3,11 @@
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
-#include "platform/render/JsonFields.h"
+#include "platform/core/JsonFields.h"
 
 Result<Material> Material::from_json(const nlohmann::json& json, const std::string& file) {
     Material m;
@@ -31,11 +31,11 @@ Result<Material> Material::from_json(const nlohmann::json& json, const std::stri
 }
 
 Result<Material> Material::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return Error{fmt::format("{}: cannot open material file", path)};
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded()) return Error{fmt::format("{}: not valid JSON", path)};
-    return from_json(json, path);
+    auto text = Assets::read_text(path);
+    if (!text) return Error{text.error()};
+    auto json = json_check::parse(text.value(), path);
+    if (!json) return Error{json.error()};
+    return from_json(json.value(), path);
 }
 
 Result<std::shared_ptr<Material>> Material::load_asset(const std::string& file) {

@@ -1,7 +1,7 @@
 #include "platform/render/MeshRenderer.h"
 
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {
     describe_fields(t);

@@ -6,7 +6,7 @@
 
 #include "platform/core/Result.h"
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 #include "platform/render/RenderFrame.h"
 
 class TextureCache;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "platform/render/Material.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 void SkinnedMeshRenderer::describe(TypeInfo<SkinnedMeshRenderer>& t) {
     describe_fields(t);

@@ -6,6 +6,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
 namespace {
@@ -85,10 +86,8 @@ void TextureCache::set_asset_root(const std::string& root) {
 TextureId TextureCache::load(const std::string& path, const TextureOptions& options) {
     auto found = impl_->by_path.find(path);
     if (found != impl_->by_path.end()) return found->second;
-    std::filesystem::path full(path);
-    if (full.is_relative() && !impl_->root.empty())
-        full = std::filesystem::path(impl_->root) / full;
-    Result<ImageData> image = ImageData::load(full.string());
+    auto full = Assets::path_under(impl_->root.empty() ? Assets::root() : impl_->root, path);
+    Result<ImageData> image = full ? ImageData::load(full.value()) : Result<ImageData>(Error{full.error()});
     TextureId id = impl_->missing;
     if (image)
         id = impl_->add(*image, options);

@@ -2,11 +2,13 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <map>
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonFields.h"
 #include "platform/core/Log.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -40,9 +42,11 @@ public:
     Status create(const json& j, GameObject* parent, const std::string& prefix,
                   std::vector<GameObject*>& roots) {
         if (!j.is_object()) return fail("", "", "an object entry must be a JSON object");
-        std::string id = j.value("id", std::string());
-        if (!j.contains("id") || !j["id"].is_string() || id.empty())
-            return fail(j.value("name", std::string("?")), "id", "every object needs a string id");
+        std::string id, name;
+        if (!j.contains("id") || !json_check::read(j["id"], id).empty() || id.empty()) {
+            if (!j.contains("name") || !json_check::read(j["name"], name).empty()) name = "?";
+            return fail(name, "id", "every object needs a string id");
+        }
         id = prefix + id;
         if (ids_.count(id)) return fail(id, "id", "the id is used twice");
 
@@ -55,7 +59,7 @@ public:
             created_.push_back(go);
             register_copy_ids(go, t.value(), id + "/");
         } else {
-            go = world_.create_object(j.value("name", id), scene_);
+            go = world_.create_object(id, scene_);
             created_.push_back(go);
             if (parent) go->transform()->set_parent(parent->transform(), false);
         }
@@ -64,18 +68,21 @@ public:
         if (parent == nullptr) roots.push_back(go);
 
         if (j.contains("name")) {
-            if (!j["name"].is_string()) return fail(id, "name", "expected a string");
-            go->set_name(j["name"].get<std::string>());
+            if (!json_check::read(j["name"], name).empty())
+                return fail(id, "name", "expected a string");
+            go->set_name(name);
         }
         if (j.contains("tag")) {
-            if (!j["tag"].is_string()) return fail(id, "tag", "expected a string");
-            go->set_tag(j["tag"].get<std::string>());
+            std::string tag;
+            if (!json_check::read(j["tag"], tag).empty())
+                return fail(id, "tag", "expected a string");
+            go->set_tag(tag);
         }
         if (j.contains("layer")) {
-            if (!j["layer"].is_number_integer() || j["layer"].get<int>() < 0 ||
-                j["layer"].get<int>() > 31)
-                return fail(id, "layer", "expected an integer 0..31");
-            go->set_layer(j["layer"].get<int>());
+            int layer = -1;
+            if (!json_check::read(j["layer"], layer).empty() || layer < 0 || layer > 31)
+                return fail(id, "layer", "expected a whole number 0..31");
+            go->set_layer(layer);
         }
         if (j.contains("active")) {
             if (!j["active"].is_boolean()) return fail(id, "active", "expected true or false");
@@ -183,9 +190,14 @@ private:
 };
 
 Result<json> parse(const std::string& text, const std::string& file) {
-    json j = json::parse(text, nullptr, false);
-    if (j.is_discarded()) return Error{fmt::format("{}: not valid JSON", file)};
-    return j;
+    return json_check::parse(text, file);
+}
+
+// Prefab files being loaded right now: a prefab that instances itself, directly or through
+// others, is refused instead of recursing for ever.
+std::vector<std::string>& prefabs_in_progress() {
+    static std::vector<std::string> p;
+    return p;
 }
 
 }  // namespace
@@ -228,6 +240,14 @@ Result<GameObject*> SceneLoader::prefab(World& world, const std::string& path) {
     if (it != cache.end() && it->second) return it->second.get();
     auto full = Assets::path(path);
     if (!full) return Error{full.error()};
+    auto& loading = prefabs_in_progress();
+    if (std::find(loading.begin(), loading.end(), path) != loading.end())
+        return Error{fmt::format("{}: the prefab instances itself", full.value())};
+    loading.push_back(path);
+    struct Done {
+        std::vector<std::string>& list;
+        ~Done() { list.pop_back(); }
+    } done{loading};
     auto text = Assets::read_text(full.value());
     if (!text) return Error{text.error()};
     auto j = parse(text.value(), full.value());

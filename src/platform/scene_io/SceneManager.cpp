@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/Assets.h"
+#include "platform/core/JsonFields.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 #include "platform/scene_io/SceneLoader.h"
@@ -67,8 +68,10 @@ Status SceneManager::load_build_list() {
     auto p = Assets::path("scenes/build.json");
     auto text = Assets::read_text(p.value());
     if (!text) return Error{text.error()};
-    auto j = nlohmann::json::parse(text.value(), nullptr, false);
-    if (j.is_discarded() || !j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
+    auto parsed = json_check::parse(text.value(), p.value());
+    if (!parsed) return Error{parsed.error()};
+    const nlohmann::json& j = parsed.value();
+    if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         return Error{fmt::format("{}: expected {{\"scenes\": [names]}}", p.value())};
     std::vector<std::string> names;
     for (auto& e : j["scenes"]) {

@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/JsonFields.h"
 
 using nlohmann::json;
 
@@ -36,8 +37,7 @@ Status read_arg(const json& j, const MethodDesc& m, const std::string& type, Met
             if (given) return wrong();
             return Ok{};
         case MethodArg::Kind::int_:
-            if (!given || !j["arg"].is_number_integer()) return wrong();
-            out.i = j["arg"].get<int>();
+            if (!given || !json_check::read(j["arg"], out.i).empty()) return wrong();
             return Ok{};
         case MethodArg::Kind::string_:
             if (!given || !j["arg"].is_string()) return wrong();

@@ -1,6 +1,6 @@
 // Our mesh asset format: raw arrays, composites of primitives and single primitives, with blend
 // shapes; every malformed file is refused with one message naming the file and the field.
-#include "platform/render/MeshFile.h"
+#include "platform/geometry/MeshFile.h"
 
 #include <gtest/gtest.h>
 

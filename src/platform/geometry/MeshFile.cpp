@@ -1,15 +1,15 @@
-#include "platform/render/MeshFile.h"
+#include "platform/geometry/MeshFile.h"
 
 #include <fmt/format.h>
 
 #include <filesystem>
-#include <fstream>
 #include <glm/gtc/matrix_transform.hpp>
 #include <nlohmann/json.hpp>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
-#include "platform/render/JsonFields.h"
-#include "platform/render/MeshFactory.h"
+#include "platform/core/JsonFields.h"
+#include "platform/geometry/MeshFactory.h"
 
 namespace {
 
@@ -142,7 +142,10 @@ Result<Mesh> MeshFile::parse(const nlohmann::json& json, const std::string& file
         for (size_t i = 0; i < parts.size(); ++i) {
             Result<Mesh> part = parse_part(parts[i], file, i);
             if (!part) return Error{part.error()};
-            const bool split = parts[i].is_object() && parts[i].value("new_submesh", false);
+            bool split = false;
+            JsonFields part_fields(parts[i], file, fmt::format("parts[{}].", i));
+            part_fields.get("new_submesh", split);
+            if (!part_fields.ok()) return Error{part_fields.error()};
             mesh.append(*part, Mat4(1.0f), split && i > 0);
         }
     } else {
@@ -203,11 +206,11 @@ Result<std::shared_ptr<Mesh>> Mesh::load_asset(const std::string& file) {
 }
 
 Result<Mesh> MeshFile::load(const std::string& path) {
-    std::ifstream in(path);
-    if (!in) return Error{fmt::format("{}: cannot open mesh file", path)};
-    nlohmann::json json = nlohmann::json::parse(in, nullptr, false);
-    if (json.is_discarded()) return Error{fmt::format("{}: not valid JSON", path)};
-    return parse(json, path);
+    auto text = Assets::read_text(path);
+    if (!text) return Error{text.error()};
+    auto json = json_check::parse(text.value(), path);
+    if (!json) return Error{json.error()};
+    return parse(json.value(), path);
 }
 
 nlohmann::json MeshFile::to_json(const Mesh& mesh) {

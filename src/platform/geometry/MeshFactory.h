@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 class MeshFactory {
 public:

@@ -13,7 +13,7 @@
 #include <string>
 
 #include "platform/core/Result.h"
-#include "platform/render/Mesh.h"
+#include "platform/geometry/Mesh.h"
 
 class MeshFile {
 public:

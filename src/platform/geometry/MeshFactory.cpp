@@ -1,4 +1,4 @@
-#include "platform/render/MeshFactory.h"
+#include "platform/geometry/MeshFactory.h"
 
 #include <algorithm>
 #include <cctype>

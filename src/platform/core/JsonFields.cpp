@@ -1,0 +1,201 @@
+#include "platform/core/JsonFields.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cctype>
+#include <climits>
+#include <cmath>
+#include <cstdlib>
+
+namespace json_check {
+
+namespace {
+// The deepest nesting of arrays and objects in a JSON text, counted without parsing it, so that
+// a hostile file never reaches a recursive reader. Brackets inside strings do not count.
+int nesting_depth(const std::string& text, int limit) {
+    int depth = 0, deepest = 0;
+    bool in_string = false;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (in_string) {
+            if (c == '\\')
+                ++i;
+            else if (c == '"')
+                in_string = false;
+        } else if (c == '"') {
+            in_string = true;
+        } else if (c == '[' || c == '{') {
+            deepest = std::max(deepest, ++depth);
+            if (deepest > limit) return deepest;
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+    }
+    return deepest;
+}
+
+bool floats(const nlohmann::json& v, size_t n, float* out) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!read(v[i], out[i]).empty()) return false;
+    return true;
+}
+}  // namespace
+
+std::string parse_into(const std::string& text, nlohmann::json& out) {
+    if (nesting_depth(text, kMaxDepth) > kMaxDepth)
+        return fmt::format("nested deeper than {} levels", kMaxDepth);
+    out = nlohmann::json::parse(text, nullptr, false);
+    if (out.is_discarded()) return "not valid JSON";
+    return {};
+}
+
+Result<nlohmann::json> parse(const std::string& text, const std::string& file) {
+    nlohmann::json j;
+    if (std::string why = parse_into(text, j); !why.empty())
+        return Error{fmt::format("{}: {}", file, why)};
+    return j;
+}
+
+std::string read(const nlohmann::json& v, bool& out) {
+    if (!v.is_boolean()) return "expected true or false";
+    out = v.get<bool>();
+    return {};
+}
+
+std::string read(const nlohmann::json& v, int64_t& out) {
+    if (v.is_number_unsigned()) {
+        if (v.get<uint64_t>() > uint64_t(INT64_MAX)) return "expected a whole number (an integer)";
+        out = int64_t(v.get<uint64_t>());
+        return {};
+    }
+    if (!v.is_number_integer()) return "expected a whole number (an integer)";
+    out = v.get<int64_t>();
+    return {};
+}
+
+std::string read(const nlohmann::json& v, int& out) {
+    int64_t wide = 0;
+    if (std::string why = read(v, wide); !why.empty()) return why;
+    if (wide < INT_MIN || wide > INT_MAX)
+        return fmt::format("expected a whole number (an integer) from {} to {}, not {}", INT_MIN,
+                           INT_MAX, v.dump());
+    out = int(wide);
+    return {};
+}
+
+std::string read(const nlohmann::json& v, double& out) {
+    if (!v.is_number()) return "expected a number";
+    out = v.get<double>();
+    return {};
+}
+
+std::string read(const nlohmann::json& v, float& out) {
+    if (!v.is_number()) return "expected a number";
+    const float f = v.get<float>();
+    if (!std::isfinite(f)) return fmt::format("expected a number, not {} (too large)", v.dump());
+    out = f;
+    return {};
+}
+
+std::string read(const nlohmann::json& v, std::string& out) {
+    if (!v.is_string()) return "expected a string";
+    out = v.get<std::string>();
+    return {};
+}
+
+std::string read(const nlohmann::json& v, Vec2& out) {
+    Vec2 r;
+    if (!floats(v, 2, &r.x)) return "expected [x, y]";
+    out = r;
+    return {};
+}
+std::string read(const nlohmann::json& v, Vec3& out) {
+    Vec3 r;
+    if (!floats(v, 3, &r.x)) return "expected [x, y, z]";
+    out = r;
+    return {};
+}
+std::string read(const nlohmann::json& v, Vec4& out) {
+    Vec4 r;
+    if (!floats(v, 4, &r.x)) return "expected [x, y, z, w]";
+    out = r;
+    return {};
+}
+
+}  // namespace json_check
+
+JsonFields::JsonFields(const nlohmann::json& object, std::string file, std::string where)
+    : object_(object), file_(std::move(file)), where_(std::move(where)) {
+    if (!object_.is_object()) error_ = fmt::format("{}: {}expected a JSON object", file_, where_);
+}
+
+bool JsonFields::has(const char* key) const {
+    return object_.is_object() && object_.contains(key);
+}
+
+void JsonFields::fail(const std::string& key, const std::string& message) {
+    if (error_.empty()) error_ = fmt::format("{}: field '{}{}': {}", file_, where_, key, message);
+}
+
+namespace {
+
+bool read_floats(const nlohmann::json& v, size_t n, float* out) {
+    if (!v.is_array() || v.size() != n) return false;
+    for (size_t i = 0; i < n; ++i)
+        if (!json_check::read(v[i], out[i]).empty()) return false;
+    return true;
+}
+
+bool parse_hex_color(const std::string& s, Vec4& out) {
+    if ((s.size() != 7 && s.size() != 9) || s[0] != '#') return false;
+    for (size_t i = 1; i < s.size(); ++i)
+        if (!std::isxdigit(static_cast<unsigned char>(s[i]))) return false;
+    float c[4] = {0, 0, 0, 1};
+    for (size_t i = 0; i * 2 + 1 < s.size(); ++i)
+        c[i] = float(std::strtol(s.substr(1 + i * 2, 2).c_str(), nullptr, 16)) / 255.0f;
+    out = Vec4(c[0], c[1], c[2], c[3]);
+    return true;
+}
+
+}  // namespace
+
+void JsonFields::get_color(const char* key, Vec4& out) {
+    if (!has(key)) return;
+    const auto& v = object_[key];
+    constexpr const char* kExpected =
+        "expected [r, g, b] or [r, g, b, a] with values in 0..1, or \"#rrggbb\"";
+    Vec4 c(1.0f);
+    if (v.is_string()) {
+        if (!parse_hex_color(v.get<std::string>(), c)) return fail(key, kExpected);
+    } else if (!(v.is_array() && (read_floats(v, 3, &c.x) || read_floats(v, 4, &c.x)))) {
+        return fail(key, kExpected);
+    }
+    for (int i = 0; i < 4; ++i)
+        if (c[i] < 0.0f || c[i] > 1.0f) return fail(key, kExpected);
+    out = c;
+}
+
+void JsonFields::get_numbers(const char* key, std::vector<double>& out) {
+    if (!has(key)) return;
+    const auto& v = object_[key];
+    if (!v.is_array()) return fail(key, "expected an array of numbers");
+    std::vector<double> values;
+    values.reserve(v.size());
+    for (size_t i = 0; i < v.size(); ++i) {
+        if (!v[i].is_number())
+            return fail(key, fmt::format("element {} is not a number", i));
+        values.push_back(v[i].get<double>());
+    }
+    out = std::move(values);
+}
+
+void JsonFields::reject_unknown(std::initializer_list<const char*> known) {
+    if (!object_.is_object()) return;
+    for (const auto& item : object_.items()) {
+        bool found = false;
+        for (const char* k : known) found = found || item.key() == k;
+        if (!found) return fail(item.key(), "unknown field");
+    }
+}

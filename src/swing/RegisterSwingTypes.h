@@ -1,0 +1,5 @@
+#pragma once
+class Registry;
+
+/// Registers the web swing's component types.
+void register_swing_types(Registry& r);

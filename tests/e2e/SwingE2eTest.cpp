@@ -1,0 +1,78 @@
+// The swing levels played by the whole app: from the splash, through the loading scene, into
+// the swing level's race; the autoplayed hero crosses the gap on the web and wins.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <vector>
+
+#include "RunHelpers.h"
+
+namespace {
+std::vector<nlohmann::json> run_level(int level, int seed) {
+    const std::string dir = fresh_dir("swing" + std::to_string(level) + "_" + std::to_string(seed));
+    const std::string trace = dir + "/t.jsonl";
+    EXPECT_EQ(run_kestrovan("--headless --data-dir '" + dir + "' --level " + std::to_string(level) +
+                            " --seed " + std::to_string(seed) + " --autoplay --trace '" + trace +
+                            "' --seconds 75"),
+              0);
+    std::vector<nlohmann::json> events;
+    std::istringstream in(read_file(trace));
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        events.push_back(nlohmann::json::parse(line));
+        if (events.back().value("text", "") == "you wiiiin") break;
+    }
+    return events;
+}
+
+// The index of the first event of this name (and who), or -1.
+int first(const std::vector<nlohmann::json>& events, const std::string& name,
+          const std::string& who = "") {
+    for (size_t i = 0; i < events.size(); ++i)
+        if (events[i].value("event", "") == name &&
+            (who.empty() || events[i].value("who", "") == who))
+            return int(i);
+    return -1;
+}
+}  // namespace
+
+TEST(SwingEndToEnd, TheHeroCrossesTheGapOnTheWebAndWinsEverySwingLevel) {
+    for (int level : {4, 10}) {
+        SCOPED_TRACE("level " + std::to_string(level));
+        const auto events = run_level(level, 2);
+        const int loaded = first(events, "scene_loaded");
+        int swing_scene = -1;
+        for (size_t i = 0; i < events.size(); ++i)
+            if (events[i].value("scene", "") == "GamePlaySwing") swing_scene = int(i);
+        ASSERT_GE(loaded, 0);
+        ASSERT_GE(swing_scene, 0);
+
+        const int started = first(events, "swing_started", "hero");
+        const int released = first(events, "swing_released", "hero");
+        const int landed = first(events, "swing_landed", "hero");
+        ASSERT_GT(started, swing_scene);
+        ASSERT_GT(released, started);
+        ASSERT_GT(landed, released);
+        EXPECT_EQ(first(events, "swing_fell", "hero"), -1);
+        // Let go through the RELEASE button near the far turn, over the gap.
+        EXPECT_EQ(events[size_t(released)]["by"], "cancel");
+        EXPECT_LT(events[size_t(released)]["angle"].get<double>(), -50.0);
+        // Off the ledge (it ends at z = -12), down on the far side (from z = -4).
+        EXPECT_GT(events[size_t(started)]["at"][2].get<double>(), -12.5);
+        EXPECT_GT(events[size_t(landed)]["at"][2].get<double>(), -4.0);
+
+        // The rival swings beside the hero and lets go by itself.
+        EXPECT_GT(first(events, "swing_started", "enemy"), started);
+        EXPECT_GT(first(events, "swing_released", "enemy"),
+                  first(events, "swing_started", "enemy"));
+        EXPECT_GE(first(events, "swing_landed", "enemy"), 0);
+
+        int won = -1;
+        for (size_t i = 0; i < events.size(); ++i)
+            if (events[i].value("event", "") == "race_finished" && events[i]["winner"] == "red")
+                won = int(i);
+        EXPECT_GT(won, landed);
+        EXPECT_EQ(events.back().value("text", ""), "you wiiiin");
+    }
+}
