@@ -11,6 +11,7 @@
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Trace.h"
 #include "platform/core/World.h"
+#include "shop/ShopController.h"
 
 namespace {
 // Hands `work` to the main thread for the next frame, if the controller still lives then.
@@ -183,7 +184,10 @@ void GoogleAdsController::PayReward() {
             }
             break;
         case TYPEREWARDVIDEO::ADDCOIN:
-            // The shop pays its coin video once its controller is part of the game.
+            if (ShopController* shop = ShopController::instance.get()) {
+                shop->RewardAddCoin_VideoAds();
+                paid = true;
+            }
             break;
     }
     if (paid)
