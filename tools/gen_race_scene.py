@@ -474,6 +474,7 @@ def opponent_prefab(colour):
 def scene():
     objects = [
         {"id": "game_manager", "name": "GameManager", "components": [{"type": "GameManager"}]},
+        {"id": "sound_manager", "prefab": "prefabs/audio/SoundManager.json"},
     ]
     objects += [obj("sun", "Directional Light", position=(0, 20, 0), rotation=(50, -30, 0),
                     components=[comp("Light", intensity=1.1, shadows=True)])]

@@ -271,6 +271,7 @@ def splash():
             for i, c in enumerate([RED, BLUE, GOLD, GREEN])])]}
     return {"objects": [
         {"id": "game_manager", "name": "GameManager", "components": [{"type": "GameManager"}]},
+        {"id": "sound_manager", "prefab": "prefabs/audio/SoundManager.json"},
         {"id": "ads_controller", "name": "GoogleAdsController",
          "components": [{"type": "GoogleAdsController"}]},
         {"id": "splash", "name": "Splash", "components": [{"type": "SplashControl"}]},
@@ -289,6 +290,7 @@ def loading():
             for i, c in enumerate([RED, WHITE, GOLD, GREEN])])]}
     return {"objects": [
         {"id": "game_manager", "name": "GameManager", "components": [{"type": "GameManager"}]},
+        {"id": "sound_manager", "prefab": "prefabs/audio/SoundManager.json"},
         {"id": "loading", "name": "Loading", "components": [{"type": "LoadingControl"}]},
         canvas]}
 

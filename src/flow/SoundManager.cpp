@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
+#include "platform/core/Trace.h"
 
 Status FieldTraits<Sounds>::read(const nlohmann::json& j, Sounds& v, LoadContext& c) {
     if (!j.is_object())
@@ -58,14 +59,14 @@ void SoundManager::Play(const std::string& name) {
             timer = 0.0f;
             s->audio->set_pitch(s->audio->pitch() + 0.01f);
         }
-        s->audio->play();
-        return;
-    }
-    if (name == "collect_cube") {
+    } else if (name == "collect_cube") {
         s->audio->set_pitch(1.0f);
         still_pitch = true;
     }
     s->audio->play();
+    // Rounded so that the trace reads the same on every platform.
+    const double pitch = double(int64_t(double(s->audio->pitch()) * 1000.0 + 0.5)) / 1000.0;
+    Trace::event("sound", {{"name", name}, {"pitch", pitch}});
 }
 
 void SoundManager::update() {

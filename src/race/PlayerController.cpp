@@ -427,9 +427,7 @@ void PlayerController::full_rate_push(BoxPush* box, Collider* hit) {
 void PlayerController::enter_next_stage(bool log_ddd, bool log_to_podium) {
     if (UiManager2::instance) UiManager2::instance->increase_sublevel();
     Trace::event("stage_done", {{"racer", dumbel_color_name(dumbel_clr)},
-                                {"stage", actual_sub_level},
-                                {"frame", Time::frame_count()},
-                                {"time", Time::time()}});
+                                {"stage", actual_sub_level}});
     ++actual_sub_level;
     if (actual_sub_level < stage_count()) {
         if (ControlGame* cg = ControlGame::instance.get())

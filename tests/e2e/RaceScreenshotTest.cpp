@@ -189,7 +189,7 @@ protected:
         setenv("SDL_VIDEODRIVER", "offscreen", 0);  // no display server needed
         const std::string dir = fresh_dir("race_screenshot");
         status_ = run_kestrovan("--data-dir '" + dir +
-                                "' --scene GamePlay --level 0 --autoplay --screenshot 3:'" + dir +
+                                "' --scene GamePlay --level 0 --seed 1 --autoplay --screenshot 3:'" + dir +
                                 "/a.png' --screenshot 20:'" + dir + "/b.png' --seconds 21");
         early_ = load_png(dir + "/a.png");
         late_ = load_png(dir + "/b.png");

@@ -1,5 +1,6 @@
 #include "platform/app/App.h"
 
+#include <chrono>
 #include <cstdio>
 #include <filesystem>
 
@@ -33,6 +34,13 @@ std::string find_assets() {
     if (std::filesystem::exists("assets/scenes/build.json")) return "assets";
     return std::string(KV_SOURCE_DIR) + "/assets";
 }
+
+// A seed from the wall clock's nanoseconds, kept below 2^53 so the trace's JSON number reads back
+// exactly, and small enough to type after --seed.
+unsigned long long clock_seed() {
+    const auto ns = std::chrono::system_clock::now().time_since_epoch().count();
+    return (unsigned long long)(ns) % 1000000000000ULL;
+}
 }  // namespace
 
 int run_app(int argc, const char* const* argv, const GameHooks& game) {
@@ -45,6 +53,7 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
         std::fputs(CommandLine::usage().c_str(), stdout);
         return 0;
     }
+    Log::set_verbose(cl->verbose);
     auto data = resolve_data_dir(cl->data_dir);
     if (!data) {
         std::fprintf(stderr, "kestrovan: %s\n", data.error().c_str());
@@ -60,8 +69,12 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     if (!store) Log::error(store.error());
     Prefs::install(store ? store.value().get() : nullptr);
 
-    Random::seed(cl->seed.value_or(1));
+    // With no --seed every launch races differently; the seed is named so a run can be replayed.
+    const unsigned long long seed = cl->seed ? *cl->seed : clock_seed();
+    Random::seed(seed);
     Time::reset();
+    Log::infof("seed {} (replay with --seed {})", seed, seed);
+    Trace::event("seed", {{"seed", seed}});
     register_engine_types(Registry::global());
     if (game.register_types) game.register_types(Registry::global());
 

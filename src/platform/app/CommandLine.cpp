@@ -26,7 +26,7 @@ std::string CommandLine::usage() {
     return "usage: kestrovan [options]\n"
            "  --headless               run without a window, 1/60 s per frame\n"
            "  --data-dir DIR           where the store, log and analytics live\n"
-           "  --seed N                 seed of the random generator\n"
+           "  --seed N                 seed of the random generator (default: from the clock)\n"
            "  --scene NAME             first scene (default: the splash)\n"
            "  --level N                stored level to play (0-based)\n"
            "  --autoplay               a bot plays through input\n"
@@ -36,6 +36,7 @@ std::string CommandLine::usage() {
            "  --input FILE             a script of timed input\n"
            "  --window WxH             window size (default 540x960)\n"
            "  --settings FILE          settings file (ads, back end, notifications)\n"
+           "  --verbose                show information lines on standard error too\n"
            "  --song FILE              a WAV, OGG or FLAC file as the music level's song\n"
            "  --help                   this text\n";
 }
@@ -56,6 +57,8 @@ Result<CommandLine> CommandLine::parse(int argc, const char* const* argv) {
             c.headless = true;
         } else if (a == "--autoplay") {
             c.autoplay = true;
+        } else if (a == "--verbose") {
+            c.verbose = true;
         } else if (a == "--help" || a == "-h") {
             c.help = true;
         } else if (a == "--data-dir") {

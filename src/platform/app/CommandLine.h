@@ -22,6 +22,7 @@ struct CommandLine {
     std::string input;
     int window_w = 540, window_h = 960;
     std::string settings;
+    bool verbose = false;  // information lines on standard error too
     std::string song;  // a song file of the player's for the music level
     bool help = false;
 

@@ -28,7 +28,7 @@ int run_headless(FrameLoop& loop, const RunOptions& o) {
     long limit = 600;
     if (o.frames) limit = *o.frames;
     if (o.seconds) limit = long(*o.seconds * 60.0 + 0.5);
-    if (!o.screenshots.empty()) Log::info("screenshots need the windowed runner; none are saved");
+    if (!o.screenshots.empty()) Log::warning("screenshots need the windowed runner; none are saved");
     // Layout and the bot's aim follow --window headless too, as they would in a window.
     Input::state().screen = Vec2(float(o.window_w), float(o.window_h));
     Application::reset();

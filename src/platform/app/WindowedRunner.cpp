@@ -67,7 +67,7 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
     // machine draws them.
     const bool offscreen = w.video_driver() == "offscreen";
     if (offscreen)
-        Log::infof("video: offscreen driver, no display server needed ({})", w.gl_description());
+        Log::warningf("video: offscreen driver, no display server needed ({})", w.gl_description());
     auto frame = std::make_unique<WindowFrame>();
     if (Status s = frame->init(Assets::root()); !s) {
         Log::errorf("cannot start drawing: {}", s.error());

@@ -183,7 +183,7 @@ AudioDevice::AudioDevice(AudioMode mode, int loopback_rate)
     bool opened = false;
     if (mode == AudioMode::device) {
         opened = open_default(s);
-        if (!opened) Log::info("Audio: no output device opened; sound is off");
+        if (!opened) Log::warning("Audio: no output device opened; sound is off");
     } else if (mode == AudioMode::loopback) {
         assert(loopback_rate > 0 && "the loopback rate is in Hz, for example 44100");
         opened = open_loopback(s, loopback_rate);
@@ -212,6 +212,7 @@ int AudioDevice::sample_rate() const {
 
 void AudioDevice::update(float dt) {
     AudioDeviceState& s = *state_;
+    if (s.paused) dt = 0.0f;
     if (dt > 0) s.clock += dt;
     s.prune_buffers();
     if (s.mode == AudioMode::loopback && dt > 0) {
@@ -220,6 +221,24 @@ void AudioDevice::update(float dt) {
         s.pending_frames -= frames;
         render(frames);
     }
+}
+
+void AudioDevice::set_paused(bool paused) {
+    AudioDeviceState& s = *state_;
+    if (s.paused == paused) return;
+    s.paused = paused;
+    // The sound card mixes in real time; only the device itself can hold every source at once.
+    if (s.mode != AudioMode::device || !s.al_device) return;
+    auto* dev = static_cast<ALCdevice*>(s.al_device);
+    if (!alcIsExtensionPresent(dev, "ALC_SOFT_pause_device")) return;
+    using PauseFn = void(ALC_APIENTRY*)(ALCdevice*);
+    auto fn = reinterpret_cast<PauseFn>(
+        alcGetProcAddress(dev, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+    if (fn) fn(dev);
+}
+
+bool AudioDevice::paused() const {
+    return state_->paused;
 }
 
 void AudioDevice::set_master_volume(float volume) {

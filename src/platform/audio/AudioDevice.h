@@ -29,6 +29,10 @@ public:
     int sample_rate() const;
     /// Advances by one frame's time: silent voices move on, the loopback mixes dt of output.
     void update(float dt);
+    /// Holds every voice where it is (true) or lets them carry on (false): the game's pause.
+    /// The real device stops mixing; silent and loopback voices ignore the clock meanwhile.
+    void set_paused(bool paused);
+    bool paused() const;
     /// Sets the gain applied to every voice (0..1).
     void set_master_volume(float volume);
     float master_volume() const;

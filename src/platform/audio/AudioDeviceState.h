@@ -20,6 +20,7 @@ struct AudioDeviceState {
     int sample_rate = 0;
     double clock = 0.0;  // seconds passed to update(); silent voices read it
     float master_volume = 1.0f;
+    bool paused = false;  // the game is paused: nothing advances
     void* al_device = nullptr;  // ALCdevice*
     void* al_context = nullptr;  // ALCcontext*
     void* render_fn = nullptr;  // the loopback's render entry point

@@ -1,6 +1,7 @@
 #include "platform/audio/AudioSystem.h"
 
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Pause.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace {
@@ -25,5 +26,10 @@ AudioSystem& AudioSystem::current() {
 }
 
 void AudioSystem::close() { current_system().reset(); }
+
+void AudioSystem::update(float dt) {
+    device_.set_paused(Pause::active());
+    device_.update(dt);
+}
 
 void register_audio_types(Registry& r) { r.add<AudioSource>("AudioSource"); }

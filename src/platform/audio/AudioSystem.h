@@ -20,8 +20,9 @@ public:
 
     /// The output device; tests read the loopback's rendered samples through it.
     AudioDevice& device() { return device_; }
-    /// Advances the output by one frame: silent voices move, the loopback mixes dt.
-    void update(float dt) { device_.update(dt); }
+    /// Advances the output by one frame: silent voices move, the loopback mixes dt. While the
+    /// game is paused (any pause reason) every sound holds where it is.
+    void update(float dt);
 
     explicit AudioSystem(AudioMode mode, int loopback_rate = 44100);
 

@@ -15,6 +15,7 @@ struct LogState {
     std::map<int, Log::Sink> sinks;
     int next_id = 1;
     bool to_stderr = true;
+    bool verbose = false;
     std::map<std::string, int64_t, std::less<>> repeats;  // lines seen per format
 };
 LogState& state() {
@@ -38,8 +39,11 @@ void write(LogLevel level, std::string_view raw) {
     std::map<int, Log::Sink> sinks;
     {
         std::lock_guard<std::recursive_mutex> lock(s.mutex);
-        const char* prefix = level == LogLevel::error ? "[error] " : "";
-        if (s.to_stderr) std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
+        const char* prefix = level == LogLevel::error     ? "[error] "
+                             : level == LogLevel::warning ? "[warning] "
+                                                          : "";
+        if (s.to_stderr && (level != LogLevel::info || s.verbose))
+            std::fprintf(stderr, "%s%s\n", prefix, line.c_str());
         if (s.file) {
             const std::string text = prefix + line + "\n";
             rotate_if_full(s, text.size());
@@ -111,6 +115,9 @@ std::string Log::cut_value(std::string_view value) {
 void Log::info(std::string_view line) {
     write_kind(LogLevel::info, line, std::string(line));
 }
+void Log::warning(std::string_view line) {
+    write_kind(LogLevel::warning, line, std::string(line));
+}
 void Log::error(std::string_view line) {
     write_kind(LogLevel::error, line, std::string(line));
 }
@@ -180,4 +187,10 @@ void Log::set_stderr_enabled(bool enabled) {
     auto& s = state();
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.to_stderr = enabled;
+}
+
+void Log::set_verbose(bool verbose) {
+    auto& s = state();
+    std::lock_guard<std::recursive_mutex> lock(s.mutex);
+    s.verbose = verbose;
 }

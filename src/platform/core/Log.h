@@ -1,6 +1,8 @@
 #pragma once
-// The debug log: information and error lines. Each line goes to standard error, to the log file
-// in the data folder (once one is opened), and to every registered sink (the trace).
+// The debug log: information, warning and error lines. Each line goes to the log file in the
+// data folder (once one is opened) and to every registered sink (the trace). Standard error shows
+// warnings and errors only, unless verbose output is on: the game's debug chatter stays off the
+// terminal.
 //
 // The log protects itself from damaged data: bytes that are not UTF-8 are replaced, a formatted
 // value is cut after kMaxValueChars characters, lines of one kind (one format) past the first
@@ -13,7 +15,7 @@
 #include <string_view>
 #include <type_traits>
 
-enum class LogLevel { info, error };
+enum class LogLevel { info, warning, error };
 
 class Log {
 public:
@@ -24,6 +26,8 @@ public:
 
     /// Writes one information line.
     static void info(std::string_view line);
+    /// Writes one warning line (something the person at the terminal should know).
+    static void warning(std::string_view line);
     /// Writes one error line.
     static void error(std::string_view line);
     /// Formats and writes one information line; lines of the same format fold into a count.
@@ -31,6 +35,13 @@ public:
     static void infof(fmt::format_string<A...> f, A&&... a) {
         const fmt::string_view format = f;
         write_kind(LogLevel::info, std::string_view(format.data(), format.size()),
+                   fmt::vformat(format, fmt::make_format_args(cut(std::forward<A>(a))...)));
+    }
+    /// Formats and writes one warning line; lines of the same format fold into a count.
+    template <typename... A>
+    static void warningf(fmt::format_string<A...> f, A&&... a) {
+        const fmt::string_view format = f;
+        write_kind(LogLevel::warning, std::string_view(format.data(), format.size()),
                    fmt::vformat(format, fmt::make_format_args(cut(std::forward<A>(a))...)));
     }
     /// Formats and writes one error line; lines of the same format fold into a count.
@@ -48,6 +59,8 @@ public:
     static void remove_sink(int id);
     /// Silences standard error (tests that provoke errors on purpose).
     static void set_stderr_enabled(bool enabled);
+    /// Also shows information lines on standard error (--verbose).
+    static void set_verbose(bool verbose);
     /// Forgets the counts of folded kinds, writing their totals first (a new run, or a test).
     static void flush_repeats();
 

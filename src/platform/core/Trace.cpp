@@ -22,7 +22,10 @@ bool Trace::open(const std::string& path) {
     g_sink = Log::add_sink([](LogLevel level, std::string_view line) {
         if (g_in_log) return;
         g_in_log = true;
-        event("log", {{"level", level == LogLevel::error ? "error" : "info"},
+        const char* name = level == LogLevel::error     ? "error"
+                           : level == LogLevel::warning ? "warning"
+                                                        : "info";
+        event("log", {{"level", name},
                       {"text", std::string(line)}});
         g_in_log = false;
     });
@@ -47,8 +50,12 @@ void Trace::event(const std::string& name, const nlohmann::json& fields) {
     // Rounded so that the text stays identical across runs and platforms.
     line["time"] = double(int64_t(Time::time() * 1000.0 + 0.5)) / 1000.0;
     line["event"] = name;
+    // The trace owns frame, time and the event's name; a field of the same name cannot
+    // overwrite them (one time format in every line).
     if (fields.is_object())
-        for (auto it = fields.begin(); it != fields.end(); ++it) line[it.key()] = it.value();
+        for (auto it = fields.begin(); it != fields.end(); ++it)
+            if (it.key() != "frame" && it.key() != "time" && it.key() != "event")
+                line[it.key()] = it.value();
     // Damaged data (a stored value, a file's name) may hold bytes that are not UTF-8: they are
     // replaced, never allowed to abort the run.
     const std::string text = line.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);

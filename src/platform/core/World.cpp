@@ -196,12 +196,35 @@ void World::dont_destroy_on_load(GameObject* go) {
 }
 
 void World::replace_scene(const std::string& name) {
-    for (auto& o : objects_)
-        if (!o->is_destroyed() && !o->transform_->parent() && o->scene_id_ == active_scene_)
-            mark_destroyed(o.get());
-    flush_destroyed();
+    destroy_scene_now(active_scene_);
     active_scene_ = next_scene_++;
     active_scene_name_ = name;
+}
+
+int World::begin_scene_build() {
+    begin_batch();
+    const int previous = active_scene_;
+    active_scene_ = next_scene_++;
+    return previous;
+}
+
+void World::destroy_scene_now(int scene_id) {
+    for (auto& o : objects_)
+        if (!o->is_destroyed() && !o->transform_->parent() && o->scene_id_ == scene_id)
+            mark_destroyed(o.get());
+    flush_destroyed();
+}
+
+void World::commit_scene_build(int previous, const std::string& name) {
+    destroy_scene_now(previous);
+    active_scene_name_ = name;
+    end_batch();
+}
+
+void World::abort_scene_build(int previous) {
+    destroy_scene_now(active_scene_);
+    active_scene_ = previous;
+    end_batch();
 }
 
 void World::for_each_loaded_object(const std::function<void(GameObject*)>& f) const {

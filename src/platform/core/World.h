@@ -54,6 +54,14 @@ public:
     /// Destroys every object of the loaded scene now and opens a new empty one.
     void replace_scene(const std::string& name);
 
+    /// Starts building a scene beside the loaded one: objects created until the build is
+    /// committed or aborted go to a new scene and stay dormant. Returns the loaded scene's id.
+    int begin_scene_build();
+    /// Destroys the scene that was loaded and wakes the built one in its place.
+    void commit_scene_build(int previous, const std::string& name);
+    /// Gives up a build whose objects were destroyed; the scene that was loaded stays.
+    void abort_scene_build(int previous);
+
     /// Objects created between begin_batch and end_batch stay dormant (no awake, no enable)
     /// until end_batch, so a scene file can set every field before any behaviour runs.
     void begin_batch();
@@ -83,6 +91,8 @@ public:
 private:
     friend class GameObject;
     void awaken(GameObject* go);
+    // Destroys every root of a scene (and their subtrees) at once.
+    void destroy_scene_now(int scene_id);
     void mark_destroyed(GameObject* go);
     void mark_destroyed(Component* c);
     GameObject* clone_tree(GameObject* src, Transform* parent, int scene_id,

@@ -111,7 +111,7 @@ public:
                     return fail(id, "components", "each component needs a \"type\" name");
                 const std::string type = c["type"].get<std::string>();
                 const TypeDesc* d = Registry::global().find(type);
-                if (!d) return fail(id, type, fmt::format("unknown component type '{}'", type));
+                if (!d) return fail(id, "", fmt::format("unknown component type '{}'", type));
                 Component* comp = nullptr;
                 // A prefab instance overrides the fields of the copy's component of that type.
                 for (auto& existing : go->components())

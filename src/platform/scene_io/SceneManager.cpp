@@ -42,18 +42,28 @@ std::vector<std::shared_ptr<AsyncLoad>>& pending() {
     return p;
 }
 
-// Replaces the loaded scene by the objects of `text`.
+// Builds the scene of `text` beside the loaded one and switches to it only once it has loaded.
+// On failure the loaded scene stays, with one error line and no "loaded" call.
 Status switch_to(const std::string& name, const Result<std::string>& text) {
     World& w = World::current();
-    w.replace_scene(name);
     Status s = Ok{};
-    if (!text)
+    if (!text) {
         s = Error{text.error()};
-    else {
+    } else {
+        const int previous = w.begin_scene_build();
         auto r = SceneLoader::load_scene_text(w, text.value(), SceneManager::scene_file(name));
-        if (!r) s = Error{r.error()};
+        if (r)
+            w.commit_scene_build(previous, name);
+        else {
+            w.abort_scene_build(previous);
+            s = Error{r.error()};
+        }
     }
-    if (!s) Log::error(s.error());
+    if (!s) {
+        Log::error(fmt::format("scene '{}' not loaded, '{}' stays: {}", name,
+                               w.active_scene_name(), s.error()));
+        return s;
+    }
     if (on_loaded()) on_loaded()(name);
     return s;
 }

@@ -1,8 +1,9 @@
 #pragma once
-// SceneManager: the scene build list and scene switching. A switch replaces the loaded scene at
-// the end of the frame (step 7), keeping the survivors; a background load reads and parses the
-// file on a worker thread while the current scene keeps running, then switches in on the main
-// thread at the end of the frame after the request (the same frame in every run).
+// SceneManager: the scene build list and scene switching. A switch builds the new scene beside
+// the loaded one and swaps it in at the end of the frame (step 7), keeping the survivors; a scene
+// that fails to load leaves the loaded one in place. A background load reads and parses the file
+// on a worker thread while the current scene keeps running, then switches in on the main thread
+// at the end of the frame after the request (the same frame in every run).
 #include <functional>
 #include <memory>
 #include <string>
@@ -40,8 +41,8 @@ public:
     static void load_scene(int index);
     /// Starts a background load; the switch happens at the end of the next frame.
     static std::shared_ptr<SceneLoadOperation> load_scene_async(const std::string& name);
-    /// Replaces the loaded scene now (start-up and tests). Bad data leaves an empty scene and
-    /// returns the error, which is also logged.
+    /// Replaces the loaded scene now (start-up and tests). The new scene is built first; bad
+    /// data keeps the loaded scene and returns the error, which is also logged.
     static Status load_scene_now(const std::string& name);
     /// Called after every scene switch (the trace writes "scene loaded").
     static void set_on_loaded(std::function<void(const std::string&)> f);
