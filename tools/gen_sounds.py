@@ -17,6 +17,8 @@ import sys
 import tempfile
 import wave
 
+import ogg_serial
+
 RATE = 22050
 TWO_PI = 2.0 * math.pi
 
@@ -435,6 +437,7 @@ def main():
         write_wav(wav, song())
         ogg = os.path.join(args.out, "bonus_song.ogg")
         subprocess.run([encoder, wav, ogg, "0.3"], check=True)
+        ogg_serial.set_serial(ogg)
     print(f"{ogg}: {os.path.getsize(ogg)} bytes")
     return 0
 

@@ -40,7 +40,7 @@ RADIUS = 8
 ANGLE = 60.0
 MAX_SPEED = 70.0
 FALL_DEPTH = -8.0
-ABYSS_Y = -14.0
+ABYSS_Y = -10.0  # the floor of the chasm, seen through the gap (no collider: a fall goes on)
 WEB_POINT = (0.0, 0.7, 0.25)  # on the character, a hand raised to the web
 HOOK = (-3.25, 1.0 + RADIUS, TAKE_OFF_Z)
 
@@ -48,6 +48,7 @@ MATERIALS = {
     "beam": {"color": "#6b4a2b"},
     "hook": {"color": "#d8dde6"},
     "abyss": {"color": "#1d2b4f", "cast_shadows": False},
+    "cliff": {"color": "#8d7b68", "cast_shadows": False},
     "enemy_body": {"color": "#8b3fd1"},
     "enemy_head": {"color": "#a865e8"},
     "enemy_eye": {"color": "#ffffff", "unlit": True},
@@ -91,18 +92,34 @@ def swing_area(oid, name, is_player):
 
 
 def gantry():
-    """The beam over the gap the webs hang from, with the hook "RootRopeHook" under it."""
-    width = 2 * race.COURSE_HALF_WIDTH + 1.0
+    """A post by the left wall with an arm over the gap; the hook "RootRopeHook" hangs from it.
+
+    Only an arm reaches over the course, so the follow camera looks past it at the gap.
+    """
+    post_x = -race.COURSE_HALF_WIDTH - 0.6
     top = HOOK[1] + 0.6
-    posts = [race.obj("swing_post_" + side, "Post", position=(x, top / 2, HOOK[2]),
-                      scale=(0.5, top / race.CYLINDER_HEIGHT, 0.5),
-                      components=[mesh(race.MESH_CYLINDER, "beam")])
-             for side, x in (("left", -width / 2), ("right", width / 2))]
-    beam = race.obj("swing_beam", "Beam", position=(0, top, HOOK[2]), scale=(width, 0.5, 0.5),
-                    components=[mesh(race.MESH_BOX, "beam")])
+    post = race.obj("swing_post", "Post", position=(post_x, top / 2, HOOK[2]),
+                    scale=(0.6, top / race.CYLINDER_HEIGHT, 0.6),
+                    components=[mesh(race.MESH_CYLINDER, "beam")])
+    arm_len = HOOK[0] - post_x + 0.3
+    arm = race.obj("swing_arm", "Arm", position=(post_x + arm_len / 2, top, HOOK[2]),
+                   scale=(arm_len, 0.35, 0.35), components=[mesh(race.MESH_BOX, "beam")])
     hook = race.obj("swing_hook", "RootRopeHook", position=HOOK, scale=(0.45, 0.45, 0.45),
                     components=[mesh(race.MESH_SPHERE, "hook")])
-    return posts + [beam, hook]
+    return [post, arm, hook]
+
+
+def chasm():
+    """The gap's two rock faces and its far floor, so it reads as deep."""
+    depth = -ABYSS_Y
+    faces = [race.obj("swing_face_" + name, "Cliff", position=(0, -depth / 2, z),
+                      scale=(2 * race.COURSE_HALF_WIDTH, depth, 0.4),
+                      components=[mesh(race.MESH_BOX, "cliff", shadows=False)])
+             for name, z in (("near", LEDGE_TO - 0.2), ("far", LANDING_FROM + 0.2))]
+    floor = race.obj("swing_abyss", "Abyss", position=(0, ABYSS_Y, (LEDGE_TO + LANDING_FROM) / 2),
+                     scale=(2 * race.COURSE_HALF_WIDTH, 0.2, GAP),
+                     components=[mesh(race.MESH_BOX, "abyss", shadows=False)])
+    return faces + [floor]
 
 
 def enemy():
@@ -141,10 +158,7 @@ def release_ui():
 
 
 def set_piece():
-    return [
-        race.obj("swing_abyss", "Abyss", position=(0, ABYSS_Y, (LEDGE_TO + LANDING_FROM) / 2),
-                 scale=(2 * race.COURSE_HALF_WIDTH, 0.2, GAP + 2.0),
-                 components=[mesh(race.MESH_BOX, "abyss", shadows=False)]),
+    return chasm() + [
         race.obj("swing_area_control", "SwingAreaControl", components=[
             race.comp("SwingAreaControl", ObjectSwingArea=race.ref("swing_area_hero"),
                       ObjectSwingAreaEnemy=race.ref("swing_area_enemy"))]),

@@ -48,4 +48,16 @@ END=$(sed -n 's/.*"time":\([0-9.]*\),"event":"race_result".*"result":"lose".*/\1
 SHOT=$(awk -v t="$END" 'BEGIN { printf "%.1f", t + 4 }')
 "$GAME" --data-dir "$WORK/lose" --seed 2 --input "$WORK/lose.json" --seconds "$SHOT" \
     --screenshot "$SHOT":"$OUT/lose_panel.png"
+
+# A swing level (shown level 5) from a fresh start: the hero runs off the ledge onto its web and
+# the bot lets go over the gap. A headless run of the same seed finds when the swing starts; the
+# picture is taken a second later, with the hero high on the web over the gap.
+"$GAME" --headless --data-dir "$WORK/probe_swing" --level 4 --seed 2 --autoplay \
+    --trace "$WORK/swing.trace" --seconds 40 2>/dev/null
+SWUNG=$(sed -n 's/.*"time":\([0-9.]*\),"event":"swing_started".*"who":"hero".*/\1/p' "$WORK/swing.trace" | head -n 1)
+[ -n "$SWUNG" ] || { echo "the hero did not swing; no swing picture taken" >&2; exit 1; }
+SWING=$(awk -v t="$SWUNG" 'BEGIN { printf "%.2f", t + 1.0 }')
+"$GAME" --data-dir "$WORK/swing" --level 4 --seed 2 --autoplay --seconds "$SWING" \
+    --screenshot "$SWING":"$OUT/swing.png"
+
 echo "screenshots written to $OUT/"

@@ -4,17 +4,13 @@
 
 #include <cmath>
 
-#include "platform/core/Time.h"
+#include "platform/core/LocalClock.h"
 
 namespace AdPacing {
 namespace {
 std::function<std::time_t()>& override_clock() {
     static std::function<std::time_t()> c;
     return c;
-}
-std::time_t app_start_wall_time() {
-    static const std::time_t t = std::time(nullptr);
-    return t;
 }
 
 bool digits(const std::string& s, size_t at, size_t n, int& out) {
@@ -29,7 +25,7 @@ bool digits(const std::string& s, size_t at, size_t n, int& out) {
 
 std::time_t now() {
     if (override_clock()) return override_clock()();
-    return app_start_wall_time() + std::time_t(std::floor(Time::time()));
+    return LocalClock::now();
 }
 
 void set_clock(std::function<std::time_t()> clock) {

@@ -3,9 +3,12 @@
 // "yyyy-MM-dd hh:mm:ss tt" (12-hour clock, "AM"/"PM"), e.g. "2026-03-07 09:05:00 PM", and read
 // back exactly: anything else does not parse.
 //
-// The clock is the local time at app start plus the game time since, cut to whole seconds.
-// While the app runs the two agree; headless runs, which play faster than the wall clock, see
-// the same elapsed times on every run with the same seed.
+// The clock is the device's local time (LocalClock): a stamp written now reads "now" in the next
+// run of the app. Headless runs follow the game clock from their start, so they repeat exactly.
+//
+// A stored stamp that cannot be trusted (empty, unreadable, or more than a day ahead of now: the
+// device clock was wrong when it was written) is renewed to now, showing nothing, so the pacing
+// carries on instead of stopping for good.
 #include <ctime>
 #include <functional>
 #include <optional>
@@ -14,6 +17,8 @@
 namespace AdPacing {
 /// The race-end interval between two interstitials, in seconds.
 inline constexpr double kRaceEndInterval = 30.0;
+/// A stamp further ahead of now than this was written by a wrong clock.
+inline constexpr double kMostAhead = 24.0 * 3600.0;
 
 /// The pacing clock's time now, in whole seconds since the epoch.
 std::time_t now();

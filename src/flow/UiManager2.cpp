@@ -197,18 +197,26 @@ void UiManager2::ShowFullAds() {
         return;
     }
     const std::string stored = Prefs::get_string(StoreKeys::DATE_CHECK_ADS_WIN, "");
-    if (stored.empty()) return;
     auto last = AdPacing::parse_stamp(stored);
     const std::string now_text = AdPacing::format_stamp(AdPacing::now());
     auto now = AdPacing::parse_stamp(now_text);
+    // An empty stamp (the app stopped between the counter's write and the stamp's) or an
+    // unreadable one would stop race-end ads for good: start the pacing again from now.
     if (!last || !now) {
-        // An unreadable stamp would stop race-end ads for good: start the pacing again from now.
         Log::errorf("DateCheckAds_Win holds '{}', which is not a time stamp; pacing restarts now",
                     stored);
         Prefs::set_string(StoreKeys::DATE_CHECK_ADS_WIN, now_text);
         return;
     }
     const double elapsed = std::difftime(*now, *last);
+    // A stamp far ahead was written while the device clock was wrong; waiting for it would
+    // mean no ad for days. A small step back of the clock still waits, as the rule says.
+    if (-elapsed > AdPacing::kMostAhead) {
+        Log::errorf("DateCheckAds_Win holds '{}', more than a day ahead; pacing restarts now",
+                    stored);
+        Prefs::set_string(StoreKeys::DATE_CHECK_ADS_WIN, now_text);
+        return;
+    }
     if (elapsed >= AdPacing::kRaceEndInterval) {
         Log::info("Show Full ads win");
         request_interstitial();

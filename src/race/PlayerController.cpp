@@ -336,8 +336,9 @@ int PlayerController::stage_count() const {
 }
 
 void PlayerController::push_event() {
-    const float H = joystick ? joystick->Horizontal() : 0.0f;
-    if (H == 0.0f) {
+    // "Released" means the thumb is off the stick: a stick held straight forward reads exactly 0
+    // sideways and must still push.
+    if (!joystick || !joystick->pressed()) {
         count_dumbles = std::ceil(count_dumbles);
         return;
     }

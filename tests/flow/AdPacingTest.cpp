@@ -129,11 +129,57 @@ TEST_F(Pacing, AnUnreadableStampIsReportedAndThePacingRestarts) {
     EXPECT_EQ(log.errors.size(), 1u);
 }
 
-TEST_F(Pacing, AnEmptyStampAfterTheFirstAdDoesNothing) {
-    h.store().set_int("CountShowAds_Win", 1);
-    LogLines log;
-    ui().ShowFullAds();
-    EXPECT_TRUE(log.infos.empty());
-    EXPECT_TRUE(log.errors.empty());
-    EXPECT_FALSE(h.store().has_key("DateCheckAds_Win"));
+// Stamps that cannot be trusted are renewed, showing nothing, so the pacing carries on; the
+// rule's own cases (a stamp under 30 s old, one just ahead after a small clock change) wait.
+TEST_F(Pacing, UntrustedStampsRestartThePacingAndTheRulesOwnCasesWait) {
+    struct Case {
+        const char* name;
+        std::string stamp;  // "<none>": the key is absent
+        bool renewed;
+    };
+    const std::time_t t = now;
+    const std::vector<Case> cases = {
+        {"empty (stopped between the two writes)", "", true},
+        {"absent", "<none>", true},
+        {"two days ahead (a wrong clock)", AdPacing::format_stamp(t + 2 * 24 * 3600), true},
+        {"a year ahead", AdPacing::format_stamp(t + 365 * 24 * 3600), true},
+        {"ten seconds old", AdPacing::format_stamp(t - 10), false},
+        {"an hour ahead (the clock set back)", AdPacing::format_stamp(t + 3600), false},
+        {"23 hours ahead", AdPacing::format_stamp(t + 23 * 3600), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        now = t;
+        h.store().set_int("CountShowAds_Win", 1);
+        if (c.stamp == "<none>")
+            h.store().delete_key("DateCheckAds_Win");
+        else
+            h.store().set_string("DateCheckAds_Win", c.stamp);
+        LogLines log;
+        ui().ShowFullAds();
+        EXPECT_EQ(log.count_info("Show Full ads"), 0);
+        EXPECT_EQ(log.errors.size(), c.renewed ? 1u : 0u);
+        EXPECT_EQ(stamp(), c.renewed ? AdPacing::format_stamp(t) : c.stamp);
+        // Thirty seconds on, a renewed stamp lets the next race end show its ad again.
+        now = t + 30;
+        ui().ShowFullAds();
+        const bool due = c.renewed || c.stamp == AdPacing::format_stamp(t - 10);
+        EXPECT_EQ(log.count_info("Show Full ads win"), due ? 1 : 0);
+    }
+}
+
+// The stamps are the device's real time: game time played before the first race end (the
+// splash, the start screen, the race) does not push them ahead, so the next run of the app does
+// not skip an ad that is due.
+TEST(PacingClock, StampsAreTheRealLocalTimeWhateverGameTimeHasPassed) {
+    SceneHarness h(register_game_types);
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+        {"id": "gm", "components": [{"type": "GameManager"}]},
+        {"id": "ui", "components": [{"type": "UiManager2"}]}]})"));
+    h.step_seconds(90.0);  // a minute and a half of play, far faster than the wall clock
+    h.get<UiManager2>("ui")->ShowFullAds();
+    auto written = AdPacing::parse_stamp(h.store().get_string("DateCheckAds_Win", ""));
+    ASSERT_TRUE(written);
+    EXPECT_NEAR(std::difftime(*written, std::time(nullptr)), 0.0, 2.0);
+    EXPECT_NEAR(std::difftime(AdPacing::now(), std::time(nullptr)), 0.0, 2.0);
 }

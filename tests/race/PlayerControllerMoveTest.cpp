@@ -235,6 +235,15 @@ TEST(PlayerControllerShove, WalkingIntoItsLooseBlockShovesIt) {
         } else {
             EXPECT_NEAR(glm::length(v), 0.0f, 1e-4);
         }
+        // Over real physics steps the shoved block slides on, slowed by its drag.
+        const float z = s.h.object(c.box)->transform()->position().z;
+        s.hero->transform()->set_position(Vec3(box.x + 5, 1, box.z - 4));
+        s.h.step_seconds(0.5);
+        const float moved = s.h.object(c.box)->transform()->position().z - z;
+        if (c.shoved)
+            EXPECT_GT(moved, 0.3f) << "the shove did not move the block";
+        else
+            EXPECT_NEAR(moved, 0.0f, 0.01f);
     }
 }
 

@@ -67,14 +67,36 @@ TEST(PlayerControllerPush, DrainsAndMovesByTheRulesOfEachKind) {
     }
 }
 
-TEST(PlayerControllerPush, ReleasingTheStickSidewaysRoundsTheMassUp) {
+TEST(PlayerControllerPush, ReleasingTheStickRoundsTheMassUp) {
     HeroStage s;
-    behind_block(s, ConstaneGame::IS_PUSH, 2.3f, 0.0f);
+    behind_block(s, ConstaneGame::IS_PUSH, 2.3f);
+    s.hero->joystick->release();
     const Vec3 before = s.box()->position();
     FixedStep fixed;
     s.hero->push_event();
     EXPECT_FLOAT_EQ(s.hero->count_dumbles, 3.0f);
     EXPECT_EQ(s.box()->position(), before);
+}
+
+// A thumb moved straight up reads exactly 0 sideways; the stick is held all the same, so the
+// hero leans on its block and the block moves.
+TEST(PlayerControllerPush, AThumbDraggedStraightUpPushesTheBlock) {
+    HeroStage s;
+    behind_block(s, ConstaneGame::IS_PUSH, 4.0f);
+    s.hero->joystick->release();
+    s.hero->gameRun = true;
+    const float z = s.box()->position().z;
+    s.h.pointer(270, 860, true);
+    s.h.step();
+    for (int i = 1; i <= 30; ++i) {
+        s.h.pointer(270, 860 - 8.0f * float(std::min(i, 10)), true);
+        s.h.step();
+    }
+    ASSERT_TRUE(s.hero->joystick->pressed());
+    EXPECT_EQ(s.hero->joystick->Horizontal(), 0.0f);
+    EXPECT_GT(s.hero->joystick->Vertical(), 0.5f);
+    EXPECT_GT(s.box()->position().z - z, 0.5f) << "the straight push did nothing";
+    EXPECT_LT(s.hero->count_dumbles, 4.0f);
 }
 
 TEST(PlayerControllerPush, WithNoMassTheBlockStaysKinematicAndStill) {

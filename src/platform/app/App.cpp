@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SongLibrary.h"
 #include "platform/core/Assets.h"
+#include "platform/core/LocalClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Settings.h"
@@ -73,6 +74,7 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     const unsigned long long seed = cl->seed ? *cl->seed : clock_seed();
     Random::seed(seed);
     Time::reset();
+    LocalClock::follow_game_time(cl->headless);
     Log::infof("seed {} (replay with --seed {})", seed, seed);
     Trace::event("seed", {{"seed", seed}});
     register_engine_types(Registry::global());

@@ -52,6 +52,7 @@ struct BodyDesc {
     bool freeze_rotation = false;
     float friction = 0.6f;
     float restitution = 0.0f;
+    // Drag per second: each step slows the body by v <- v / (1 + drag * dt).
     float linear_damping = 0.0f;
     float angular_damping = 0.05f;
 };

@@ -4,6 +4,7 @@
 #include <btBulletDynamicsCommon.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cassert>
 #include <map>
 
@@ -128,6 +129,20 @@ struct PhysicsWorld::Impl {
     uint32_t layer_masks[max_layers];
     std::map<BodyId, std::unique_ptr<Body>> bodies;
     ContactTracker tracker;
+    float damping_step = 0.02f;  // the step length the bodies' Bullet damping was worked out for
+
+    // Our drag slows a body by v <- v / (1 + drag * dt) each step. Bullet's damping is instead a
+    // fraction of the velocity lost per second, v <- v * (1 - d)^dt, clamped to 0..1; a drag
+    // handed over as it is (2 for a pusher block) would wipe every velocity at once.
+    static float bullet_damping(float drag, float dt) {
+        if (drag <= 0.0f || dt <= 0.0f) return 0.0f;
+        return 1.0f - std::pow(1.0f + drag * dt, -1.0f / dt);
+    }
+    void apply_damping(Body& b) {
+        if (b.rigid)
+            b.rigid->setDamping(bullet_damping(b.desc.linear_damping, damping_step),
+                                bullet_damping(b.desc.angular_damping, damping_step));
+    }
 
     Impl() {
         std::fill(std::begin(layer_masks), std::end(layer_masks), all_layers);
@@ -230,9 +245,8 @@ struct PhysicsWorld::Impl {
             info.m_startWorldTransform = start;
             info.m_friction = b.desc.friction;
             info.m_restitution = b.desc.restitution;
-            info.m_linearDamping = b.desc.linear_damping;
-            info.m_angularDamping = b.desc.angular_damping;
             b.rigid = std::make_unique<btRigidBody>(info);
+            apply_damping(b);
             apply_kind(b);
         }
         b.object()->setUserPointer(&b);
@@ -532,6 +546,10 @@ uint32_t PhysicsWorld::collision_mask(int layer) const {
 }
 
 void PhysicsWorld::step(float dt) {
+    if (dt > 0.0f && dt != impl_->damping_step) {
+        impl_->damping_step = dt;
+        for (auto& [id, b] : impl_->bodies) impl_->apply_damping(*b);
+    }
     if (dt > 0.0f) impl_->world.stepSimulation(dt, 0, dt);
     impl_->collect_contacts();
 }

@@ -16,7 +16,7 @@ public:
     float mass = 1.0f;  // scene-set
     bool use_gravity = true;  // scene-set
     bool freeze_rotation = false;  // scene-set
-    float drag = 0.0f;  // scene-set: linear damping
+    float drag = 0.0f;  // scene-set: each step v <- v / (1 + drag * dt)
     float angular_drag = 0.05f;  // scene-set
 
     static void describe(TypeInfo<Rigidbody>& t);
