@@ -32,8 +32,8 @@ SwingArea* PlayerSwing::area() const {
 }
 
 void PlayerSwing::report_missing(const std::string& what) {
-    if (reported_) return;
-    reported_ = true;
+    if (reporter_) return;
+    reporter_ = Ref<GameObject>(game_object());
     Log::errorf("{}: the web swing has no {}; it plays without it", game_object()->name(), what);
 }
 

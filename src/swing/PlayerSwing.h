@@ -56,8 +56,11 @@ private:
     void report_missing(const std::string& what);
     const char* who() const { return isPlayer ? "hero" : "enemy"; }
 
+    // The character that wrote this scene's line about a broken swing: a broken level gets one
+    // line, whichever character finds the fault first (the ref empties with the scene).
+    static inline Ref<GameObject> reporter_;
+
     Ref<CharacterController> controller_;
-    bool reported_ = false;  // the one error line about a broken swing was written
     bool searched_ = false;  // the search for the area, bob and hook has run
     bool stood_ = false;  // the controller has stood on the ground at least once
 };

@@ -157,9 +157,9 @@ TEST(PlayerSwing, ALevelMissingItsControlBobOrHookSaysSoOnceAndKeepsTheStore) {
         SwingScene s(o);
         Prefs::set_int(StoreKeys::LEVEL_GENERAL, 4);
         s.h.step(120);
-        int hero_lines = 0;
-        for (const auto& l : errors.lines) hero_lines += l.rfind("Player:", 0) == 0;
-        EXPECT_EQ(hero_lines, 1) << ::testing::PrintToString(errors.lines);
+        // One line for the broken level, naming the character that found the fault.
+        ASSERT_EQ(errors.lines.size(), 1u) << ::testing::PrintToString(errors.lines);
+        EXPECT_EQ(errors.lines[0].rfind("Player: the web swing has no ", 0), 0u) << errors.lines[0];
         EXPECT_EQ(s.hero->isSwinging, c.swings);
         EXPECT_EQ(Prefs::get_int(StoreKeys::LEVEL_GENERAL, 0), 4);
         if (c.swings) {

@@ -101,6 +101,6 @@ TEST(SwingGap, WithoutItsSwingPiecesTheLevelSetsTheHeroDownOnTheFarSide) {
     EXPECT_EQ(g.h.world().active_scene_name(), "GamePlaySwing");
     int hero_lines = 0;
     for (const auto& l : errors.lines) hero_lines += l.find("web swing") != std::string::npos;
-    EXPECT_EQ(hero_lines, 2);  // the hero's and the enemy's, once each
+    EXPECT_EQ(hero_lines, 1);  // one line for the level, not one per character
     g.expect_store_kept();
 }

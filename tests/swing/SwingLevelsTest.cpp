@@ -1,6 +1,11 @@
 // Which levels open the swing scene, and that scene's swing pieces as the game finds them.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <string>
+
 #include "flow/LoadingControl.h"
 #include "platform/core/GameObject.h"
 #include "race/PlayerController.h"
@@ -51,4 +56,31 @@ TEST(SwingLevels, OnlyTheSwingSceneEnablesTheHerosSwingAndItHoldsEveryPiece) {
     EXPECT_FALSE(enemy->get_component<PlayerSwing>()->isPlayer);
     // The first PlayerController the race finds is still the hero's.
     EXPECT_EQ(GameObject::find_object_of_type<PlayerController>()->game_object(), hero);
+}
+
+TEST(SwingLevels, TheSwingSceneIsTheRaceSceneWithTheGapAndNothingElseChanged) {
+    // Both come from one generator; a race scene changed without the swing scene shows here.
+    auto objects = [](const char* file) {
+        std::ifstream in(std::string(KV_SOURCE_DIR) + "/assets/scenes/" + file);
+        std::map<std::string, nlohmann::json> by_id;
+        const nlohmann::json scene = nlohmann::json::parse(in);
+        for (const auto& o : scene["objects"]) by_id[o["id"]] = o;
+        return by_id;
+    };
+    const auto race = objects("GamePlay.json");
+    const auto swing = objects("GamePlaySwing.json");
+    ASSERT_FALSE(race.empty());
+    for (const auto& [id, o] : race) {
+        SCOPED_TRACE(id);
+        if (id == "start_ground") {
+            EXPECT_FALSE(swing.count(id));  // cut into the ledge and the landing
+            continue;
+        }
+        ASSERT_TRUE(swing.count(id));
+        if (id == "hero" || id == "main_camera") continue;  // moved back onto the ledge
+        EXPECT_EQ(swing.at(id), o);
+    }
+    for (const char* id :
+         {"swing_ledge", "swing_landing", "swing_area_control", "enemy", "swing_gap"})
+        EXPECT_TRUE(swing.count(id)) << id;
 }
