@@ -3,6 +3,7 @@
 #include "autoplay/AdBot.h"
 #include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
+#include "autoplay/RunnerBot.h"
 #include "autoplay/SwingBot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -16,7 +17,7 @@ public:
     // The bot is made once, before the first scene, so this one draw follows the run's seed
     // and shifts the game's own draws the same way in every run.
     AutoplayBot() : AutoplayBot(uint64_t(Random::range(0, 1 << 30))) {}
-    explicit AutoplayBot(uint64_t seed) : menu_(seed), ads_(seed) {}
+    explicit AutoplayBot(uint64_t seed) : menu_(seed), ads_(seed), runner_(seed) {}
 
     void poll(int64_t, double) override {
         // A full-screen ad takes the pointer until it is closed; a video button press of the ad
@@ -31,6 +32,11 @@ public:
             return;
         }
         if (!ad_press) ads_.poll_offers();
+        // The bonus level is played with a finger on the screen, not the stick.
+        if (runner_.poll()) {
+            release_stick();
+            return;
+        }
         // A thumb goes to the stick only once the joystick is on screen.
         if (!GameObject::find_object_of_type<Joystick>()) {
             release_stick();
@@ -47,6 +53,7 @@ private:
     }
     MenuBot menu_;
     AdBot ads_;
+    RunnerBot runner_;
     HeroBot hero_;
     SwingBot swing_;
 };
