@@ -4,6 +4,7 @@
 #include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
 #include "autoplay/RunnerBot.h"
+#include "autoplay/ShopBot.h"
 #include "autoplay/SwingBot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -17,12 +18,17 @@ public:
     // The bot is made once, before the first scene, so this one draw follows the run's seed
     // and shifts the game's own draws the same way in every run.
     AutoplayBot() : AutoplayBot(uint64_t(Random::range(0, 1 << 30))) {}
-    explicit AutoplayBot(uint64_t seed) : menu_(seed), ads_(seed), runner_(seed) {}
+    explicit AutoplayBot(uint64_t seed)
+        : menu_(seed), ads_(seed), runner_(seed), shop_(seed) {}
 
     void poll(int64_t, double) override {
         // A full-screen ad takes the pointer until it is closed; a video button press of the ad
-        // bot's is finished before the menus go on.
+        // bot's is finished before the shop and the menus go on.
         if (ads_.poll_overlay()) {
+            release_stick();
+            return;
+        }
+        if (shop_.poll(menu_.idle() && !ads_.pressing())) {
             release_stick();
             return;
         }
@@ -54,6 +60,7 @@ private:
     MenuBot menu_;
     AdBot ads_;
     RunnerBot runner_;
+    ShopBot shop_;
     HeroBot hero_;
     SwingBot swing_;
 };
