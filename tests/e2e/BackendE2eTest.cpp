@@ -123,7 +123,8 @@ TEST(BackendE2e, TwoStartsAMinuteApartLeaveTwoRemindersAndADueOneShowsWhileTheGa
     EXPECT_EQ(delivered[0]["title"], "Kestrovan!");
     EXPECT_EQ(delivered[0]["text"],
               "New York in under threat from city-wide and Super Heroes can stop it!");
-    EXPECT_NEAR(delivered[0]["time"].get<double>(), 2.0, 0.1);
+    // 2 s of frames; game time may stand still meanwhile (the app-open ad pauses it).
+    EXPECT_NEAR(delivered[0]["frame"].get<double>(), 120.0, 2.0);
 
     // Much later: the two left (the second start's and the third's) show at once, in one toast.
     ASSERT_EQ(run_with(d, "later", {{"clock", {{"start_unix_ms", t0 + 24 * 3'600'000LL}}}}, 1), 0);

@@ -1,8 +1,7 @@
 #include "platform/core/WallClock.h"
 
+#include <cmath>
 #include <ctime>
-
-#include "platform/core/Time.h"
 
 WallClock::TimePoint WallClock::now() {
     return source_ ? source_() : std::chrono::system_clock::now();
@@ -14,10 +13,18 @@ int64_t WallClock::now_ms() {
 
 void WallClock::set_source(std::function<TimePoint()> source) {
     source_ = std::move(source);
+    manual_ = false;
 }
 
-void WallClock::follow_game_time_from(int64_t start_ms) {
-    set_source([start_ms] { return from_ms(start_ms + int64_t(Time::time() * 1000.0)); });
+void WallClock::start_at(int64_t start_ms) {
+    manual_start_ms_ = start_ms;
+    manual_elapsed_ = 0.0;
+    source_ = [] { return from_ms(manual_start_ms_ + std::llround(manual_elapsed_ * 1000.0)); };
+    manual_ = true;
+}
+
+void WallClock::advance(double seconds) {
+    if (manual_) manual_elapsed_ += seconds;
 }
 
 int64_t WallClock::to_ms(TimePoint t) {
