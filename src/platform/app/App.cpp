@@ -8,6 +8,7 @@
 #include "platform/app/DataDir.h"
 #include "platform/app/Engine.h"
 #include "platform/app/FrameLoop.h"
+#include "platform/app/OnlineServices.h"
 #include "platform/app/Runner.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SongLibrary.h"
@@ -92,6 +93,7 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
         loop.add_hook(FramePhase::input,
                       [src](float) { src->poll(Time::frame_count(), Time::time()); });
     }
+    open_online_services(loop, data.value());
     std::string first = cl->scene;
     if (first.empty())
         first = SceneManager::build_list().empty() ? "Splash" : SceneManager::build_list()[0];
@@ -107,6 +109,7 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     opts.window_h = cl->window_h;
     const int status = cl->headless ? run_headless(loop, opts) : run_windowed(loop, opts);
 
+    close_online_services();
     engine.reset();  // the scene's last calls may still log and trace
     Trace::close();
     Log::open_file("");
