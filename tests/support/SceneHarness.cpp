@@ -47,6 +47,7 @@ SceneHarness::SceneHarness(void (*register_types)(Registry&), uint64_t seed,
     config.assets_root = std::string(KV_SOURCE_DIR) + "/assets";
     config.data_dir = dir_;
     config.settings_json = settings_json;
+    config.load_settings = false;  // a test sets what it needs before or through the harness
     config.headless = true;
     config.stamps_follow_game_time = false;  // tests that read stamps compare with the real clock
     config.seed = seed;

@@ -24,7 +24,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
         auto j = nlohmann::json::parse(config_.settings_json, nullptr, false);
         if (j.is_discarded()) Log::error("settings given in code are not JSON; using defaults");
         Settings::set_json(j.is_discarded() ? nlohmann::json::object() : j);
-    } else {
+    } else if (config_.load_settings) {
         Settings::load(config_.settings_file);
     }
     if (Status s = SceneManager::load_build_list(); !s) Log::error(s.error());

@@ -20,6 +20,7 @@ struct EngineConfig {
     std::string data_dir;  // holds progress.db (the log and trace are the app's)
     std::string settings_file;  // empty: the assets' settings.json, or the defaults
     std::string settings_json;  // when set, the settings themselves (tests), instead of a file
+    bool load_settings = true;  // false: keep the settings already in place (tests set them)
     bool headless = true;  // silent audio on the game clock; else the sound card
     bool stamps_follow_game_time = true;  // stored time stamps follow the game clock (headless)
     uint64_t seed = 1;  // the one random stream's seed
