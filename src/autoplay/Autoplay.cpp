@@ -2,6 +2,7 @@
 
 #include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
+#include "autoplay/RunnerBot.h"
 #include "autoplay/SwingBot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -14,10 +15,16 @@ class AutoplayBot : public InputSource {
 public:
     // The bot is made once, before the first scene, so this one draw follows the run's seed
     // and shifts the game's own draws the same way in every run.
-    AutoplayBot() : menu_(uint64_t(Random::range(0, 1 << 30))) {}
+    AutoplayBot() : AutoplayBot(uint64_t(Random::range(0, 1 << 30))) {}
+    explicit AutoplayBot(uint64_t seed) : menu_(seed), runner_(seed) {}
 
     void poll(int64_t, double) override {
         if (menu_.poll()) {
+            release_stick();
+            return;
+        }
+        // The bonus level is played with a finger on the screen, not the stick.
+        if (runner_.poll()) {
             release_stick();
             return;
         }
@@ -36,6 +43,7 @@ private:
         Input::state().stick = Vec2(0.0f);
     }
     MenuBot menu_;
+    RunnerBot runner_;
     HeroBot hero_;
     SwingBot swing_;
 };

@@ -1,5 +1,7 @@
 #include "autoplay/MenuBot.h"
 
+#include "autoplay/BotScreen.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"
@@ -7,22 +9,13 @@
 #include "platform/ui/UiSystem.h"
 
 namespace {
+using BotScreen::next;
+using BotScreen::shown;
+
 const char* const kNames[] = {"Ada", "Bo", "Cleo", "Dex", "Eli", "Fay", "Gus", "Hana"};
 constexpr int kBeatFrames = 20;  // a quick player takes about a third of a second to react
 constexpr int kHoldFrames = 3;  // a tap lasts a few frames
 
-uint64_t next(uint64_t& s) {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return s >> 33;
-}
-
-// A shown element the pointer can press: active, with an area on screen.
-GameObject* shown(const char* name) {
-    GameObject* go = GameObject::find(name);
-    if (!go) return nullptr;
-    if (auto* b = go->get_component<Button>(); b && !b->interactable) return nullptr;
-    return UiSystem::screen_rect(go).empty() ? nullptr : go;
-}
 }  // namespace
 
 MenuBot::MenuBot(uint64_t seed) : rng_(seed ^ 0x9e3779b97f4a7c15ULL) {

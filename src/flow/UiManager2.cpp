@@ -1,5 +1,7 @@
 #include "flow/UiManager2.h"
 
+#include "flow/RewardedVideo.h"
+
 #include <nlohmann/json.hpp>
 
 #include "flow/AdPacing.h"
@@ -72,6 +74,7 @@ void UiManager2::awake() {
 }
 
 void UiManager2::start() {
+    refresh_boost_button();
     if (!GameManager::exists_for("UiManager2")) return;
     GameManager& gm = *GameManager::instance;
     set_label(coincorner, std::to_string(gm.getcoin()));
@@ -238,16 +241,23 @@ void UiManager2::RewardSpeedUp_VideAds() {
 }
 
 void UiManager2::update() {
-    if (!isTangSpeed) return;
-    currentTimeSpeed += Time::delta_time();
-    if (currentTimeSpeed >= timeTangSpeed) {
-        if (HPTangSpeed) HPTangSpeed->set_fill_amount(1.0f);
-        if (TangSpeed_Btn) TangSpeed_Btn->interactable = true;
-        currentTimeSpeed = 0.0f;
-        isTangSpeed = false;
-    } else if (HPTangSpeed) {
-        HPTangSpeed->set_fill_amount(currentTimeSpeed / timeTangSpeed);
+    if (isTangSpeed) {
+        currentTimeSpeed += Time::delta_time();
+        if (currentTimeSpeed >= timeTangSpeed) {
+            if (HPTangSpeed) HPTangSpeed->set_fill_amount(1.0f);
+            currentTimeSpeed = 0.0f;
+            isTangSpeed = false;
+        } else if (HPTangSpeed) {
+            HPTangSpeed->set_fill_amount(currentTimeSpeed / timeTangSpeed);
+        }
     }
+    refresh_boost_button();
+}
+
+void UiManager2::refresh_boost_button() {
+    // The boost offers a video: it can be pressed only while one is ready, and not while the
+    // boost cools down. Otherwise it shows dimmed.
+    if (TangSpeed_Btn) TangSpeed_Btn->interactable = !isTangSpeed && RewardedVideo::ready();
 }
 
 void UiManager2::show_identity(size_t i, const AiDetails& d) {

@@ -97,6 +97,7 @@ private:
     Routine win_panel_wait();
     Routine Lose_panel_wait();
     void hide_race_controls();
+    void refresh_boost_button();
     void show_identity(size_t i, const AiDetails& d);
     void request_interstitial();
 };

@@ -3,12 +3,14 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/GameManager.h"
+#include "flow/RewardedVideo.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
 #include "services/GoogleAdsController.h"
 
 void WinPanel::start() {
     instance = this;
+    refresh_video_button();
     if (!GameManager::exists_for("WinPanel")) return;
     start_routine(animfill());
 }
@@ -35,7 +37,17 @@ void WinPanel::RewardX3Coin_VideoAds() {
     GameManager::instance->setcoin(coins);
     Trace::event("coins_changed", {{"coin", coins}, {"paid", kVideoBonus}, {"by", "video"}});
     show_balance(coins);
-    if (X3Coin_Btn) X3Coin_Btn->interactable = false;
+    video_paid = true;
+    refresh_video_button();
+}
+
+void WinPanel::update() {
+    refresh_video_button();
+}
+
+void WinPanel::refresh_video_button() {
+    // Pressable only while a video is ready (dimmed otherwise), and once per panel.
+    if (X3Coin_Btn) X3Coin_Btn->interactable = !video_paid && RewardedVideo::ready();
 }
 
 void WinPanel::show_balance(int coins) {

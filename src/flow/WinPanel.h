@@ -20,6 +20,7 @@ public:
     std::vector<Ref<GameObject>> coinsAnim;  // scene-set: the icons; their number sets the win
     Ref<GameObject> nextBTN;  // scene-set: hidden until every icon is paid
     Ref<Button> X3Coin_Btn;  // scene-set
+    bool video_paid = false;  // the coin video paid this panel: its offer is gone
 
     static void describe(TypeInfo<WinPanel>& t) {
         t.field("coincornerTxt", &WinPanel::coincornerTxt)
@@ -31,6 +32,7 @@ public:
     }
 
     void start() override;
+    void update() override;
 
     /// Asks for the coin video (only when the ads controller exists).
     void Press_X3Coin_VideoAds();
@@ -40,4 +42,5 @@ public:
 private:
     Routine animfill();
     void show_balance(int coins);
+    void refresh_video_button();
 };

@@ -1,5 +1,6 @@
 #include "race/RegisterGameTypes.h"
 
+#include "bonus/RegisterBonusTypes.h"
 #include "flow/GameManager.h"
 #include "flow/LoadingControl.h"
 #include "flow/PanelPop.h"
@@ -55,4 +56,5 @@ void register_game_types(Registry& r) {
     register_ads_types(r);
     register_swing_types(r);
     register_shop_types(r);
+    register_bonus_types(r);
 }

@@ -6,6 +6,8 @@
 #include "flow/GameManager.h"
 #include "flow/LoadingControl.h"
 #include "flow/RaceLinks.h"
+#include "flow/RewardedVideo.h"
+#include "flow/WinPanel.h"
 #include "flow/UiManager2.h"
 #include "flow/UnlockPlayerControl.h"
 #include "platform/scene_io/SceneManager.h"
@@ -26,6 +28,12 @@ bool active(SceneHarness& h, const std::string& id) {
     GameObject* go = h.object(id);
     return go && go->active_in_hierarchy();
 }
+
+// While it lives, the ads answer that a rewarded video is ready.
+struct VideoReady {
+    VideoReady() { RewardedVideo::set_ready_for_tests([] { return true; }); }
+    ~VideoReady() { RewardedVideo::set_ready_for_tests({}); }
+};
 
 // Loads the screens and runs their start.
 void open_screens(SceneHarness& h) {
@@ -218,6 +226,9 @@ TEST(RaceScreens, BoostCoolsDownTwentySecondsAndRestartsFromZero) {
     auto* btn = h.get<Button>("tang_speed_btn");
     ui->PressTangSpeed();  // no ads controller: nothing changes
     EXPECT_FALSE(ui->isTangSpeed);
+    EXPECT_FALSE(btn->interactable) << "no video is ready";
+    VideoReady ready;
+    h.step();
     EXPECT_TRUE(btn->interactable);
 
     ui->RewardSpeedUp_VideAds();
@@ -269,4 +280,30 @@ TEST(RaceScreens, BoostSetsTheHerosSpeedToEighteenForTheRestOfTheRace) {
     EXPECT_FLOAT_EQ(RaceLinks::hero_speed(ui->player.get()), 18.0f);
     ui->RewardSpeedUp_VideAds();  // no stacking
     EXPECT_FLOAT_EQ(RaceLinks::hero_speed(ui->player.get()), 18.0f);
+}
+
+// With no rewarded video ready (no ads controller today), BOOST VIDEO and +40 VIDEO show dimmed
+// and cannot be pressed; once the ads answer that a video is ready they are live.
+TEST(RaceScreens, VideoButtonsAreDimmedAndDeadWhileNoVideoIsReady) {
+    SceneHarness h(register_game_types);
+    ASSERT_TRUE(h.load_scene("GamePlay")) << h.last_error();
+    h.step();
+    auto* ui = UiManager2::instance.get();
+    ASSERT_TRUE(ui && ui->TangSpeed_Btn && ui->win_panel);
+    ui->win_panel->set_active(true);
+    h.step();
+    auto* panel = ui->win_panel->get_component<WinPanel>();
+    ASSERT_TRUE(panel && panel->X3Coin_Btn);
+    for (Button* b : {ui->TangSpeed_Btn.get(), panel->X3Coin_Btn.get()}) {
+        EXPECT_FALSE(b->interactable) << b->game_object()->name();
+        EXPECT_FALSE(b->click()) << b->game_object()->name();
+        EXPECT_EQ(b->state_color(), b->disabled_color) << b->game_object()->name();
+    }
+    VideoReady ready;
+    h.step();
+    EXPECT_TRUE(ui->TangSpeed_Btn->interactable);
+    EXPECT_TRUE(panel->X3Coin_Btn->interactable);
+    panel->RewardX3Coin_VideoAds();
+    h.step();
+    EXPECT_FALSE(panel->X3Coin_Btn->interactable) << "the coin video pays once per panel";
 }

@@ -4,6 +4,7 @@
 #include "flow/FlowTestSupport.h"
 #include "flow/UiManager2.h"
 #include "flow/UnlockPlayerControl.h"
+#include "flow/RewardedVideo.h"
 #include "flow/WinPanel.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
@@ -54,6 +55,10 @@ TEST(WinPanel, VideoBonusAddsFortyOncePerPanelEvenDuringThePayout) {
     EXPECT_EQ(h.get<Text>("win_coin_text")->text, "44");
     EXPECT_FALSE(h.get<Button>("btn_x3coin")->interactable);
     EXPECT_FALSE(h.get<Button>("btn_x3coin")->click());  // the offer is gone for this panel
+    RewardedVideo::set_ready_for_tests([] { return true; });
+    h.step();
+    EXPECT_FALSE(h.get<Button>("btn_x3coin")->interactable) << "even with a video ready";
+    RewardedVideo::set_ready_for_tests({});
     h.step_seconds(3.0);
     EXPECT_EQ(coins(h), 44 + 4 * 4);  // the payout went on beside the bonus
 }

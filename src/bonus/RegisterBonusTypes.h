@@ -1,0 +1,5 @@
+#pragma once
+class Registry;
+
+/// Registers the music bonus level's types.
+void register_bonus_types(Registry& r);
