@@ -170,7 +170,7 @@ std::vector<Song> SongLibrary::list() {
 }
 
 int SongLibrary::initial_index() {
-    return state().song_file.empty() ? 0 : 1;
+    return list().size() > 1 ? 1 : 0;
 }
 
 SongChoice SongLibrary::choose(int index) {

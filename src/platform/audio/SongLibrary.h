@@ -52,7 +52,8 @@ public:
     static std::string songs_folder();
     /// Ours first, then the --song file, then songs/ by name. Reads the folder on every call.
     static std::vector<Song> list();
-    /// Where play starts in list(): the --song file when one was given, else 0 (ours).
+    /// Where play starts in list(): a player who brought songs hears theirs, so the --song file
+    /// when one was given, else the first song of the folder, else ours (0).
     static int initial_index();
     /// Loads a song of list() and checks it suits the level; see the header comment for the
     /// fallback. A song whose file is not (or no longer) one of the list's gets ours.

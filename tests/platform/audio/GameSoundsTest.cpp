@@ -7,6 +7,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioVoice.h"
+#include "platform/audio/SongLibrary.h"
 
 using namespace audio_test;
 
@@ -71,6 +72,8 @@ TEST(GameSounds, BonusSongLastsAMinuteWithAStrongLowBinWhileAudibleAndAQuietStre
     EXPECT_LT(longest_weak_run * 4.0 / 60, 9.0) << "only a few of them";
     EXPECT_GT(longest_weak_ends, 30.0f) << "in the middle of the song";
     EXPECT_LT(longest_weak_ends, clip.value()->length() - 15.0f);
+    // And the scan a song of the player's must pass says the same of ours.
+    EXPECT_TRUE(SongLibrary::has_audible_bin0(clip.value()));
 }
 
 TEST(GameSounds, BonusSongLeadHasClearOnsets) {

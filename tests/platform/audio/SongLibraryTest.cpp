@@ -77,7 +77,7 @@ TEST_F(SongLibraryTest, ListsOursThenTheOptionThenTheFolderByNameAndNothingElse)
     write_wav(elsewhere.file("outside.wav"), tune(0.5), 1, rate);
     fs::create_symlink(elsewhere.file("outside.wav"), song("link.wav"));
     EXPECT_EQ(titles(), (std::vector<std::string>{SongLibrary::our_title, "a", "b tune", "c"}));
-    EXPECT_EQ(SongLibrary::initial_index(), 0);
+    EXPECT_EQ(SongLibrary::initial_index(), 1) << "the player's own first";
 
     // --song names a file anywhere; it comes second and play starts from it.
     SongLibrary::configure(data.path.string(), elsewhere.file("outside.wav"));
@@ -89,9 +89,10 @@ TEST_F(SongLibraryTest, ListsOursThenTheOptionThenTheFolderByNameAndNothingElse)
     EXPECT_EQ(pick.title, "outside");
     EXPECT_TRUE(pick.notice.empty());
 
-    // No songs folder at all: only ours.
+    // No songs folder at all: only ours, and play starts with it.
     SongLibrary::configure(elsewhere.path.string(), "");
     EXPECT_EQ(titles(), std::vector<std::string>{SongLibrary::our_title});
+    EXPECT_EQ(SongLibrary::initial_index(), 0);
 }
 
 TEST_F(SongLibraryTest, PlayersSongWithDeepBassIsChosenWhole) {
