@@ -3,6 +3,7 @@
 #include "autoplay/HeroBot.h"
 #include "autoplay/MenuBot.h"
 #include "autoplay/RunnerBot.h"
+#include "autoplay/ShopBot.h"
 #include "autoplay/SwingBot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -16,9 +17,13 @@ public:
     // The bot is made once, before the first scene, so this one draw follows the run's seed
     // and shifts the game's own draws the same way in every run.
     AutoplayBot() : AutoplayBot(uint64_t(Random::range(0, 1 << 30))) {}
-    explicit AutoplayBot(uint64_t seed) : menu_(seed), runner_(seed) {}
+    explicit AutoplayBot(uint64_t seed) : menu_(seed), runner_(seed), shop_(seed) {}
 
     void poll(int64_t, double) override {
+        if (shop_.poll(menu_.idle())) {
+            release_stick();
+            return;
+        }
         if (menu_.poll()) {
             release_stick();
             return;
@@ -44,6 +49,7 @@ private:
     }
     MenuBot menu_;
     RunnerBot runner_;
+    ShopBot shop_;
     HeroBot hero_;
     SwingBot swing_;
 };
