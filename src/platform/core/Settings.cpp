@@ -38,6 +38,10 @@ void Settings::load(const std::string& path) {
     data() = std::move(j);
 }
 
+void Settings::report_bad(const std::string& dotted, const std::string& why) {
+    Log::errorf("settings: '{}': {}; using the default", dotted, why);
+}
+
 void Settings::set_json(nlohmann::json j) {
     data() = std::move(j);
 }

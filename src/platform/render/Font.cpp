@@ -9,7 +9,9 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/render/FontCheck.h"
 
 namespace {
 
@@ -18,28 +20,6 @@ constexpr int kPadding = 6;  // distance range around each glyph, atlas pixels
 constexpr int kAtlasSize = 1024;
 constexpr unsigned char kOnEdge = 128;
 constexpr float kDistScale = float(kOnEdge) / float(kPadding);
-
-uint32_t read_be32(const std::vector<unsigned char>& d, size_t at) {
-    return uint32_t(d[at]) << 24 | uint32_t(d[at + 1]) << 16 | uint32_t(d[at + 2]) << 8 | d[at + 3];
-}
-
-// stb_truetype trusts its input: it reads the table directory and the tables it names without
-// bounds. A plain font file (no collection) whose directory and every table lie inside the
-// data is safe to hand it; anything else (an empty, cut-off or foreign file) is refused first.
-bool tables_inside(const std::vector<unsigned char>& d) {
-    if (d.size() < 12) return false;
-    const uint32_t tag = read_be32(d, 0);
-    if (tag != 0x00010000u && tag != 0x74727565u /* true */ && tag != 0x4F54544Fu /* OTTO */)
-        return false;
-    const size_t tables = size_t(d[4]) << 8 | d[5];
-    if (d.size() < 12 + 16 * tables) return false;
-    for (size_t t = 0; t < tables; ++t) {
-        const size_t entry = 12 + 16 * t;
-        const uint64_t offset = read_be32(d, entry + 8), length = read_be32(d, entry + 12);
-        if (offset + length > d.size()) return false;
-    }
-    return true;
-}
 
 // Next code point of UTF-8 text; malformed bytes read as U+FFFD.
 uint32_t next_codepoint(std::string_view s, size_t& i) {
@@ -75,15 +55,23 @@ struct Font::Impl {
     uint32_t version = 1;
     bool full_reported = false;
 
-    uint32_t drawable(uint32_t cp) const {
-        return stbtt_FindGlyphIndex(&info, int(cp)) != 0 ? cp : uint32_t('?');
+    int glyph_count = 0;
+
+    // The glyph of a code point; 0 (the font's "missing" glyph) for none, and for a character
+    // map entry that names a glyph the font does not have.
+    int glyph_index(uint32_t cp) const {
+        const int g = stbtt_FindGlyphIndex(&info, int(cp));
+        return g > 0 && g < glyph_count ? g : 0;
     }
+
+    uint32_t drawable(uint32_t cp) const { return glyph_index(cp) != 0 ? cp : uint32_t('?'); }
 
     float advance(uint32_t cp, uint32_t next) const {
         int adv = 0, lsb = 0;
-        stbtt_GetCodepointHMetrics(&info, int(cp), &adv, &lsb);
+        const int g = glyph_index(cp);
+        stbtt_GetGlyphHMetrics(&info, g, &adv, &lsb);
         float a = float(adv);
-        if (next) a += float(stbtt_GetCodepointKernAdvance(&info, int(cp), int(next)));
+        if (next) a += float(stbtt_GetGlyphKernAdvance(&info, g, glyph_index(next)));
         return a;
     }
 
@@ -92,8 +80,8 @@ struct Font::Impl {
         if (found != glyphs.end()) return found->second;
         Glyph g;
         int w = 0, h = 0, xoff = 0, yoff = 0;
-        unsigned char* sdf = stbtt_GetCodepointSDF(&info, base_scale, int(cp), kPadding, kOnEdge,
-                                                   kDistScale, &w, &h, &xoff, &yoff);
+        unsigned char* sdf = stbtt_GetGlyphSDF(&info, base_scale, glyph_index(cp), kPadding,
+                                               kOnEdge, kDistScale, &w, &h, &xoff, &yoff);
         if (sdf) {
             if (shelf_x + w + 1 > kAtlasSize) {
                 shelf_x = 1;
@@ -129,14 +117,23 @@ const char* Font::default_path() {
 }
 
 Result<Font> Font::load(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return Error{fmt::format("{}: cannot open font file", path)};
+    auto bytes = Assets::read_text(path);
+    if (!bytes) return Error{fmt::format("{}: cannot open font file", path)};
+    return from_bytes(std::move(bytes.value()), path);
+}
+
+Result<Font> Font::from_bytes(std::string bytes, const std::string& path) {
     auto impl = std::make_unique<Impl>();
-    impl->data.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (!tables_inside(impl->data) ||
-        !stbtt_InitFont(&impl->info, impl->data.data(),
-                        stbtt_GetFontOffsetForIndex(impl->data.data(), 0)))
+    impl->data.assign(bytes.begin(), bytes.end());
+    FontFacts facts;
+    if (std::string problem = font_problem(impl->data, facts); !problem.empty())
+        return Error{fmt::format("{}: not a TrueType font that can be drawn ({})", path, problem)};
+    if (!stbtt_InitFont(&impl->info, impl->data.data(), 0))
         return Error{fmt::format("{}: not a TrueType font", path)};
+    // Kerning comes from the checked 'kern' table only; the layout tables are not checked.
+    impl->info.gpos = 0;
+    if (!facts.kern_usable) impl->info.kern = 0;
+    impl->glyph_count = facts.glyph_count;
     impl->base_scale = stbtt_ScaleForMappingEmToPixels(&impl->info, kBaseSize);
     stbtt_GetFontVMetrics(&impl->info, &impl->ascent, &impl->descent, &impl->line_gap);
     return Font(std::move(impl));

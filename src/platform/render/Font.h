@@ -21,6 +21,9 @@ class Font {
 public:
     /// Reads a .ttf file.
     static Result<Font> load(const std::string& path);
+    /// Reads a font file already in memory; `name` is used in messages. A file whose tables the
+    /// glyph code would read past their ends is refused with one line.
+    static Result<Font> from_bytes(std::string bytes, const std::string& name);
     /// The game's font: DejaVu Sans Bold from fonts-dejavu-core.
     static const char* default_path();
 

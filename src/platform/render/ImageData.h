@@ -15,6 +15,11 @@ public:
 
     /// Decodes a PNG, JPEG, TGA or BMP file into RGBA.
     static Result<ImageData> load(const std::string& path);
+    /// Decodes a PNG file already in memory; `name` is used in messages. The file's structure
+    /// (chunk lengths and checksums, header, size up to kMaxSide) is checked before the decoder
+    /// sees it.
+    static Result<ImageData> decode(const std::string& bytes, const std::string& name);
+    static constexpr int kMaxSide = 8192;
     /// Writes the image as PNG.
     Status save_png(const std::string& path) const;
 

@@ -250,11 +250,18 @@ Result<GameObject*> SceneLoader::prefab(World& world, const std::string& path) {
     } done{loading};
     auto text = Assets::read_text(full.value());
     if (!text) return Error{text.error()};
-    auto j = parse(text.value(), full.value());
+    auto root = prefab_from_text(world, text.value(), full.value());
+    if (root) cache[path] = root.value();
+    return root;
+}
+
+Result<GameObject*> SceneLoader::prefab_from_text(World& world, const std::string& text,
+                                                  const std::string& file) {
+    auto j = parse(text, file);
     if (!j) return Error{j.error()};
     if (!j->is_object() || !j->contains("object"))
-        return Error{fmt::format("{}: expected {{\"object\": {{...}}}}", full.value())};
-    FileLoad load(world, full.value(), World::kTemplates);
+        return Error{fmt::format("{}: expected {{\"object\": {{...}}}}", file)};
+    FileLoad load(world, file, World::kTemplates);
     std::vector<GameObject*> roots;
     world.begin_batch();
     Status s = load.create((*j)["object"], nullptr, "", roots);
@@ -265,7 +272,6 @@ Result<GameObject*> SceneLoader::prefab(World& world, const std::string& path) {
         return Error{s.error()};
     }
     world.end_batch();
-    cache[path] = roots.front();
     return roots.front();
 }
 

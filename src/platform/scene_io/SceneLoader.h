@@ -30,6 +30,9 @@ public:
     /// The template root of a prefab, loaded once per world and kept (never active, never
     /// found by look-ups). `path` is relative to the assets folder.
     static Result<GameObject*> prefab(World& world, const std::string& path);
+    /// Builds a template root from prefab text (not cached; `file` is used in messages).
+    static Result<GameObject*> prefab_from_text(World& world, const std::string& text,
+                                                const std::string& file);
     /// Instantiates a prefab by path into the active scene (live at once).
     static Result<GameObject*> instantiate_prefab(World& world, const std::string& path);
     /// Forgets the prefab templates of a world (its destruction does this too).

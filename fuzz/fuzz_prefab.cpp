@@ -1,0 +1,16 @@
+// Prefab files: build the template, copy it once into the scene, and throw both away.
+#include "FuzzSupport.h"
+#include "SceneTypes.h"
+#include "platform/core/World.h"
+#include "platform/scene_io/SceneLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::init_once();
+    fuzz::register_scene_types();
+    World world;
+    world.make_current();
+    auto root = SceneLoader::prefab_from_text(world, fuzz::text(data, size), "fuzz.json");
+    if (root) world.instantiate(root.value());
+    world.replace_scene("");
+    return 0;
+}

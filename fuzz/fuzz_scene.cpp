@@ -1,0 +1,16 @@
+// Scene files: parse, build every object and component, resolve references, and throw it away.
+#include "FuzzSupport.h"
+#include "SceneTypes.h"
+#include "platform/core/World.h"
+#include "platform/scene_io/SceneLoader.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+    fuzz::init_once();
+    fuzz::register_scene_types();
+    World world;
+    world.make_current();
+    auto loaded = SceneLoader::load_scene_text(world, fuzz::text(data, size), "fuzz.json");
+    (void)loaded;
+    world.replace_scene("");
+    return 0;
+}
