@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "FrameTiming.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SongLibrary.h"
@@ -22,6 +21,12 @@ namespace {
 std::shared_ptr<AudioClip> our_song() {
     auto clip = AudioClip::load(std::string(KV_SOURCE_DIR) + "/assets/" + SongLibrary::our_song);
     return clip ? clip.value() : nullptr;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0;
+    std::sort(v.begin(), v.end());
+    return v[std::min(v.size() - 1, size_t(p * double(v.size())))];
 }
 
 }  // namespace
@@ -48,8 +53,8 @@ static void BM_SongSpectrumRead(benchmark::State& state) {
         benchmark::DoNotOptimize(bins.data());
         us.push_back(std::chrono::duration<double, std::micro>(t1 - t0).count());
     }
-    state.counters["p50_us"] = bench::percentile(us, 0.50);
-    state.counters["p99_us"] = bench::percentile(us, 0.99);
+    state.counters["p50_us"] = percentile(us, 0.50);
+    state.counters["p99_us"] = percentile(us, 0.99);
     AudioSystem::close();
 }
 BENCHMARK(BM_SongSpectrumRead)->Iterations(4200);  // a song of 70 s at 60 frames per second

@@ -11,7 +11,6 @@
 #include <string>
 #include <vector>
 
-#include "FrameTiming.h"
 #include "autoplay/Autoplay.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -21,8 +20,18 @@
 #include "support/SceneHarness.h"
 
 namespace {
-using bench::percentile;
-using bench::thread_cpu_seconds;
+double thread_cpu_seconds() {
+    timespec ts{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
+}
+
+double percentile(std::vector<double> v, double p) {
+    if (v.empty()) return 0.0;
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
 }  // namespace
 
 int main(int argc, char** argv) {
