@@ -42,7 +42,8 @@ std::vector<nlohmann::json> first_visit(const std::vector<nlohmann::json>& t,
 }  // namespace
 
 TEST(BonusEndToEnd, TheBotWinsTheSongAndTheCoinsArePaidOnce) {
-    const std::string d = fresh_dir("bonus-win");
+    const TempDir d_tmp("bonus-win");
+    const std::string& d = d_tmp.path();
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + d +
                             "/data --scene LevelBonus --level 2 "
                             "--autoplay --seed 1 --trace " +
@@ -97,7 +98,8 @@ TEST(BonusEndToEnd, TheBotWinsTheSongAndTheCoinsArePaidOnce) {
 }
 
 TEST(BonusEndToEnd, TheWholeAppLoopsThroughTheBonusLevelIntoTheNextRaces) {
-    const std::string d = fresh_dir("bonus-loop");
+    const TempDir d_tmp("bonus-loop");
+    const std::string& d = d_tmp.path();
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data --autoplay --seed 1 --trace " +
                             d + "/t.json --seconds 1500"),
               0);
