@@ -60,4 +60,18 @@ SWING=$(awk -v t="$SWUNG" 'BEGIN { printf "%.2f", t + 1.0 }')
 "$GAME" --data-dir "$WORK/swing" --level 4 --seed 2 --autoplay --seconds "$SWING" \
     --screenshot "$SWING":"$OUT/swing.png"
 
+# The music bonus level (shown level 3): the tap-to-start overlay before the bot taps, the run
+# with the visualiser, and the result panel after the song is won. A headless run of the same
+# seed finds when the song ends.
+"$GAME" --headless --data-dir "$WORK/probe_bonus" --scene LevelBonus --level 2 --seed 1 \
+    --autoplay --trace "$WORK/bonus.trace" --seconds 120 2>/dev/null
+WON=$(sed -n 's/.*"time":\([0-9.]*\),"event":"bonus_result".*"result":"win".*/\1/p' "$WORK/bonus.trace" | head -n 1)
+[ -n "$WON" ] || { echo "the bot did not win the bonus song; no result panel taken" >&2; exit 1; }
+RESULT=$(awk -v t="$WON" 'BEGIN { printf "%.2f", t + 0.45 }')
+"$GAME" --data-dir "$WORK/bonus" --scene LevelBonus --level 2 --seed 1 --autoplay \
+    --seconds "$RESULT" \
+    --screenshot 0.4:"$OUT/bonus_start.png" \
+    --screenshot 14:"$OUT/bonus_run.png" \
+    --screenshot "$RESULT":"$OUT/bonus_result.png"
+
 echo "screenshots written to $OUT/"
