@@ -85,4 +85,23 @@ echo '{"clock": {"start_unix_ms": 1798154999000}}' > "$WORK/toast.settings.json"
 "$GAME" --data-dir "$WORK/toast" --seed 2 --settings "$WORK/toast.settings.json" --seconds 2 \
     --screenshot 2:"$OUT/reminder_toast.png"
 
+# The pause menu: Play, then the pause button mid-race (frames, as game time stands still while
+# paused; the run ends by frame count for the same reason).
+cat > "$WORK/pause.json" <<'JSON'
+{"events": [
+  {"frame": 30, "pointer": [270, 750], "held": true},
+  {"frame": 32, "pointer": [270, 750], "held": false},
+  {"frame": 900, "pointer": [62, 50], "held": true},
+  {"frame": 902, "pointer": [62, 50], "held": false}
+]}
+JSON
+"$GAME" --data-dir "$WORK/pause" --scene GamePlay --seed 3 --input "$WORK/pause.json" \
+    --frames 930 --screenshot 15.02:"$OUT/pause_menu.png"
+
+# The video buttons while no rewarded video is ready: ads that never fill.
+sed 's/"fill_rate": 1.0/"fill_rate": 0.0/' assets/settings.json > "$WORK/noads.json"
+"$GAME" --data-dir "$WORK/noads" --seed 2 --autoplay --settings "$WORK/noads.json" \
+    --seconds "$WIN" --screenshot 16:"$OUT/video_buttons_dimmed.png" \
+    --screenshot "$WIN":"$OUT/win_video_dimmed.png"
+
 echo "screenshots written to $OUT/"
