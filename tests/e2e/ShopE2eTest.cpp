@@ -37,7 +37,8 @@ TEST(ShopE2e, CoinsForTheNextHeroTakeTheBotToTheShopAndTheNextRaceWearsIt) {
                           Case{0, 0, 2, "skin2_coral"}}) {
         SCOPED_TRACE(c.skin + std::string(" level ") + std::to_string(c.level));
         const int price = 150 * c.hero;
-        const std::string d = fresh_dir("shop" + std::to_string(c.level) + std::to_string(c.hero));
+        const TempDir d_tmp("shop" + std::to_string(c.level) + std::to_string(c.hero));
+        const std::string& d = d_tmp.path();
         const std::string data = d + "/data";
         std::filesystem::create_directories(data);
         {
@@ -101,7 +102,8 @@ TEST(ShopE2e, CoinsForTheNextHeroTakeTheBotToTheShopAndTheNextRaceWearsIt) {
 
 // From a fresh install the races and bonus levels pay for the first hero well within the run.
 TEST(ShopE2e, AFreshInstallEarnsTheFirstHeroAndTheNextRaceWearsIt) {
-    const std::string d = fresh_dir("shop-fresh");
+    const TempDir d_tmp("shop-fresh");
+    const std::string& d = d_tmp.path();
     const std::string data = d + "/data";
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + data +
                             " --autoplay --seed 3 --seconds 1500 "
