@@ -17,6 +17,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
+#include "services/GoogleAdsController.h"
 
 void ControlMusic::describe(TypeInfo<ControlMusic>& t) {
     t.field("ObjectNote", &ControlMusic::ObjectNote)
@@ -82,7 +83,8 @@ void ControlMusic::start_steps() {
     player = GameObject::find_with_tag("Player");
     AlignCoin = Random::range(0, int(listAlign.size()));
     currentPosZNote = element(listPosBoxNote, AlignCoin, "listPosBoxNote")->position().z + 3.0f;
-    // The banner belongs to the races; the ads controller hides it when there is one.
+    // The banner belongs to the races.
+    GoogleAdsController::HideBannerIfAny();
     need(Coin_Txt, "Coin_Txt").text = std::to_string(Prefs::get_int(StoreKeys::COIN, 0));
 }
 

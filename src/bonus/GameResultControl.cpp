@@ -10,6 +10,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
 #include "platform/store/Prefs.h"
+#include "services/GoogleAdsController.h"
 
 void GameResultControl::describe(TypeInfo<GameResultControl>& t) {
     t.field("Coin_Txt", &GameResultControl::Coin_Txt)
@@ -27,8 +28,9 @@ void GameResultControl::start() {
 }
 
 void GameResultControl::ask_for_interstitial() {
-    // Every bonus result asks for one, without the race's pacing; it goes through the ads
-    // controller, and a build without one shows none.
+    // Every bonus result asks for one, without the race's pacing; a build without the ads
+    // controller shows none.
+    GoogleAdsController::ShowInterstitialIfAny();
 }
 
 void GameResultControl::PressNext() {
