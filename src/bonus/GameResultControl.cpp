@@ -28,9 +28,8 @@ void GameResultControl::start() {
 }
 
 void GameResultControl::ask_for_interstitial() {
-    // Every bonus result asks for one, without the race's pacing; a build without the ads
-    // controller shows none.
-    GoogleAdsController::ShowInterstitialIfAny();
+    // Every bonus result asks for one, without the race's pacing.
+    if (GoogleAdsController::instance) GoogleAdsController::instance->ShowInterstitial();
 }
 
 void GameResultControl::PressNext() {
