@@ -251,7 +251,8 @@ def race_ui():
         "HPTangSpeed": {"ref": "hp_tang_speed"}, "TangSpeed_Btn": {"ref": "tang_speed_btn"}}}
     root = {"id": "race_ui", "name": "RaceUi",
             "components": [{"type": "Canvas", "fields": {"sort_order": 10}}, manager],
-            "children": [coin_corner, progress, ingame, joystick, start_game, win_panel, unlock,
+            # The in-race panel lies over the joystick's area, so its boost button takes presses.
+            "children": [coin_corner, progress, joystick, ingame, start_game, win_panel, unlock,
                          lose_panel]}
     return {"object": root}
 
@@ -275,6 +276,9 @@ def splash():
         {"id": "ads_controller", "name": "GoogleAdsController",
          "components": [{"type": "GoogleAdsController"}]},
         {"id": "splash", "name": "Splash", "components": [{"type": "SplashControl"}]},
+        {"id": "firebase", "name": "FirebaseControl", "components": [{"type": "FirebaseControl"}]},
+        {"id": "notification_manager", "name": "NotificationManager",
+         "components": [{"type": "NotificationManager"}]},
         canvas]}
 
 
