@@ -26,6 +26,7 @@ TEST_F(ServicesTest, AFetchedValueIsStoredAsItsLow32BitsWithThePartsLinesInOrder
                                                  {"7.0", 7}};
     for (const auto& [served, stored] : cases) {
         SCOPED_TRACE(served);
+        Log::flush_repeats();
         lines.clear();
         LoopbackHttpServer server("{\"TimeShowAdsGameOver\": " + served + "}");
         start(source(server.url()));
@@ -119,6 +120,7 @@ TEST_F(ServicesTest, BadRemoteValuesGetOneErrorLineAndNeverChangeTheStoredValue)
         R"({"TimeShowAdsGameOver": {"seconds": 5}})", R"({"TimeShowAdsGameOver": 5000000000)"};
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
+        Log::flush_repeats();
         lines.clear();
         std::filesystem::remove(dir + "/remote_config.json");
         LoopbackHttpServer server(body);
@@ -184,4 +186,15 @@ TEST_F(ServicesTest, TheBackKeyQuitsInTheSplashAndNowhereElse) {
     h->press_key(int(Key::escape));
     h->step();
     EXPECT_FALSE(Application::quit_requested());
+}
+
+TEST_F(ServicesTest, DisplayDataShowsTheDefaultsUntilTheServerSaysOtherwise) {
+    write("remote.json", R"({"config_test_int": 5000000000, "config_test_bool": true})");
+    start(source(dir + "/remote.json"));
+    ASSERT_TRUE(step_until_line("-----------Time Show Ads Over = 0"));
+    h->get<FirebaseControl>("firebase")->DisplayData();
+    for (const char* line :
+         {"Current Data:", "config_test_string: default local string",
+          "config_test_int: 5000000000", "config_test_float: 1", "config_test_bool: true"})
+        EXPECT_TRUE(has_line(line)) << line;
 }
