@@ -119,9 +119,9 @@ sed 's/"fill_rate": 1.0/"fill_rate": 0.0/' assets/settings.json > "$WORK/noads.j
 
 # Ads on a first start (seed 3, the bot playing): the first race end's interstitial and the
 # first rewarded video the bot asks for (the boost, in the first race), which it watches. Game
-# time stands still while a full-screen ad covers the screen, so each picture is taken in the frame the ad appears, its
-# countdown full; a headless run of the same seed finds that frame. The race with the banner
-# is race.png above.
+# time stands still while a full-screen ad covers the screen, so each picture is taken in the
+# frame the ad appears, its countdown full; a headless run of the same seed finds that frame.
+# The race with the banner is race.png above.
 "$GAME" --headless --data-dir "$WORK/probe_ads" --seed 3 --autoplay \
     --trace "$WORK/ads.trace" --seconds 200 2>/dev/null
 ad_time() {
