@@ -60,7 +60,12 @@ std::vector<float> lane_xs() {
 }  // namespace
 
 RunnerBot::RunnerBot(uint64_t seed) : rng_(seed ^ 0x5851f42d4c957f2dULL) {
-    // One seed in four plays carelessly after a while and ends its run on an obstacle.
+    roll_carelessness();
+}
+
+void RunnerBot::roll_carelessness() {
+    // One run in four is played carelessly after a while and ends on an obstacle.
+    careless_after_ = 0;
     if (next(rng_) % 4 == 1) careless_after_ = 6 + int(next(rng_) % 15);
 }
 
@@ -103,6 +108,13 @@ bool RunnerBot::poll() {
         pressing_.clear();
         drag_ = Drag::none;
         return false;
+    }
+    // Each bonus run after the first decides afresh whether it is played carelessly, so a whole
+    // game's runs are not all won or all lost.
+    if (runner != last_runner_.get()) {
+        if (runs_seen_ > 0) roll_carelessness();
+        last_runner_ = runner;
+        ++runs_seen_;
     }
     // A button press in progress goes on to its release.
     if (!pressing_.empty()) return press_button(pressing_.c_str()), true;

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "platform/core/Ref.h"
 
 class PlayerControl;
 
@@ -30,8 +31,11 @@ private:
     void run(PlayerControl& runner);
     float choose_lane_x(PlayerControl& runner);
     void release();
+    void roll_carelessness();
 
     uint64_t rng_;
+    Ref<PlayerControl> last_runner_;  // the runner of the run being played
+    int runs_seen_ = 0;
     int careless_after_ = 0;  // 0: never careless
     int beat_ = 0;  // frames left before the next tap
     std::string pressing_;  // the button being tapped
