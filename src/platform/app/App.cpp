@@ -11,6 +11,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SongLibrary.h"
 #include "platform/core/Assets.h"
+#include "platform/core/DataFiles.h"
 #include "platform/core/LocalClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -60,11 +61,26 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
         std::fprintf(stderr, "kestrovan: %s\n", data.error().c_str());
         return 1;
     }
-    Log::open_file(data.value() + "/kestrovan.log");
+    auto data_lock = DataDirLock::take(data.value());
+    if (!data_lock) {
+        std::fprintf(stderr, "kestrovan: %s\n", data_lock.error().c_str());
+        return 1;
+    }
+    if (auto log_file = data_file_path(data.value(), "kestrovan.log"))
+        Log::open_file(log_file.value());
+    else
+        Log::error(log_file.error() + "; the log goes to standard error only");
     if (!cl->trace.empty()) Trace::open(cl->trace);
     Assets::set_root(find_assets());
     Settings::load(cl->settings);
     if (Status s = SceneManager::load_build_list(); !s) Log::error(s.error());
+    if (!cl->scene.empty() && !SceneManager::in_build_list(cl->scene)) {
+        std::fprintf(stderr, "kestrovan: --scene '%s' is not a scene of the build list\n%s",
+                     Log::cut_value(cl->scene).c_str(), CommandLine::usage().c_str());
+        Trace::close();
+        Log::open_file("");
+        return 2;
+    }
 
     auto store = KeyValueStore::open(data.value() + "/progress.db");
     if (!store) Log::error(store.error());
