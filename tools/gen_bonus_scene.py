@@ -325,7 +325,9 @@ def touch_to_start():
     return ui("touch_to_start", "TouchToStart", (0, 0), (0, 0), anchor_max=(1, 1), comps=[
         image([0.08, 0.05, 0.2, 0.45], rounded=False, raycast=True),
         comp("Button", on_click=[call("game_controller", "GameController",
-                                      "PressTouchToStart")])], children=[
+                                      "PressTouchToStart")]),
+        comp("BonusSongChoice", musicAudio=ref("song", "AudioSource"),
+             SongName_Txt=ref("song_name", "Text"))], children=[
         label("tap_title", "TAP TO START", (0.5, 0.5), (520, 100), (0, 120), 64, WHITE, 4.0),
         label("tap_hint", "DRAG LEFT AND RIGHT TO STEER", (0.5, 0.5), (520, 40), (0, 50), 24,
               WHITE, 2.0),
@@ -334,10 +336,11 @@ def touch_to_start():
         panel("song_card", CARD, (0.5, 0), (440, 170), (0, 230), radius=32, comps=[pop(0.8, 0.2)],
               children=[
             label("song_caption", "NOW PLAYING", (0.5, 1), (400, 40), (0, -30), 24, PURPLE, 0.0),
-            label("song_name", "BONUS SONG", (0.5, 1), (420, 50), (0, -72), 34, INK, 0.0),
-            ui("song_note", "Note", (0, 1), (50, 50), (40, -72),
+            label("song_name", "KESTROVAN RUN", (0.5, 1), (340, 50), (20, -72), 30, INK, 0.0),
+            ui("song_note", "SongGlyph", (0, 1), (50, 50), (40, -72),
                comps=[text("\u266b", 40, PURPLE)]),
-            button("btn_next_song", "NEXT SONG", BLUE, (0.5, 0), (240, 56), (0, 40), [], 26)])])
+            button("btn_next_song", "NEXT SONG", BLUE, (0.5, 0), (240, 56), (0, 40),
+                   [call("touch_to_start", "BonusSongChoice", "PressNextSong")], 26)])])
 
 
 def result_panel(oid, title, title_colour, buttons, card_h):

@@ -18,6 +18,8 @@ public:
     /// Writes this frame's pointer and text into the input state. Returns true while a press or
     /// a typed name is in progress (the joystick should be left alone then).
     bool poll();
+    /// True between presses (nothing half done).
+    bool idle() const { return step_ == Step::look; }
 
 private:
     enum class Step { look, wait, press_down, press_up, type };

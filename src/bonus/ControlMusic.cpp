@@ -6,6 +6,7 @@
 
 #include "bonus/BonusGuard.h"
 #include "bonus/BonusTrace.h"
+#include "bonus/BoxControl.h"
 #include "bonus/GameController.h"
 #include "bonus/PlayerControl.h"
 #include "flow/GameManager.h"
@@ -17,6 +18,7 @@
 #include "platform/core/Time.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
+#include "services/GoogleAdsController.h"
 
 void ControlMusic::describe(TypeInfo<ControlMusic>& t) {
     t.field("ObjectNote", &ControlMusic::ObjectNote)
@@ -80,10 +82,23 @@ void ControlMusic::start_steps() {
         listVisuallizerSong.push_back(bar->game_object());
     need(HPStatusSong, "HPStatusSong").set_fill_amount(0.0f);
     player = GameObject::find_with_tag("Player");
+    check_note_template();
     AlignCoin = Random::range(0, int(listAlign.size()));
     currentPosZNote = element(listPosBoxNote, AlignCoin, "listPosBoxNote")->position().z + 3.0f;
-    // The banner belongs to the races; the ads controller hides it when there is one.
+    if (GoogleAdsController::instance) GoogleAdsController::instance->HideBanner();
     need(Coin_Txt, "Coin_Txt").text = std::to_string(Prefs::get_int(StoreKeys::COIN, 0));
+}
+
+void ControlMusic::check_note_template() {
+    // Bad scene data rather than a failure of play: the notes are still laid, but none of them
+    // can be broken, so it is said once and the level goes on.
+    GameObject& note = need(ObjectNote, "ObjectNote");
+    for (BoxControl* box : note.get_components_in_children<BoxControl>(true))
+        if (box->game_object()->compare_tag("Note") && box->game_object() != &note) return;
+    Log::errorf(
+        "ControlMusic: the note template '{}' holds no box tagged \"Note\" with a "
+        "BoxControl below its root; its notes cannot be broken",
+        note.name());
 }
 
 void ControlMusic::frame_steps() {
@@ -96,7 +111,6 @@ void ControlMusic::frame_steps() {
 
     need(musicAudio, "musicAudio");  // without a song there is no clock to run
     timeRealTimeNote += Time::delta_time();
-    follow_song_clock();
     const float length = song_length();
     need(HPStatusSong, "HPStatusSong").set_fill_amount(timeRealTimeNote / (length + 0.1f));
     if (timeRealTimeNote >= length) {
@@ -117,28 +131,16 @@ void ControlMusic::frame_steps() {
         lay_first_stretch(bin0);
 }
 
-void ControlMusic::follow_song_clock() {
-    // The clock runs on frames and the song on the audio device. After a hitch they part: the
-    // clock then follows the song while it plays, so the chart stays on the music and the song
-    // reaches its end with the clock, never to be started again.
-    if (!songStarted_) return;
-    AudioSource& song = need(musicAudio, "musicAudio");
-    if (song.is_playing()) {
-        const float heard = songOffset_ + song.time();
-        if (std::abs(heard - timeRealTimeNote) > kSyncTolerance) timeRealTimeNote = heard;
-    } else {
-        // The song has ended before the clock: the level is over too.
-        timeRealTimeNote = std::max(timeRealTimeNote, song_length());
-    }
-}
-
 void ControlMusic::play_or_read_song() {
     AudioSource& song = need(musicAudio, "musicAudio");
     if (song.is_playing()) {
-        song.spectrum(listTimeNote, kSpectrumBins, 0, FftWindow::blackman_harris);
+        // The song plays on the device's clock and the level on frames; after a hitch the song
+        // is brought back to the level's clock, so the two reach the song's end together.
+        song.keep_in_step(timeRealTimeNote - songOffset_);
+        song.get_spectrum_data(listTimeNote, 0, FftWindow::blackman_harris);
         return;
     }
-    if (songStarted_) return;  // a song never restarts within one run
+    if (songStarted_ || song.finished()) return;  // a song never restarts within one run
     song.play();
     songStarted_ = true;
     songOffset_ = timeRealTimeNote;

@@ -24,8 +24,6 @@ public:
     static constexpr int kFirstNotes = 4;
     static constexpr float kAdvanceScale = 100.0f * 3.5f;
     static constexpr float kMaxAdvance = 3.0f;
-    /// How far the level clock may drift from the song's own position before it follows it.
-    static constexpr float kSyncTolerance = 0.05f;
 
     Ref<GameObject> ObjectNote;  // scene-set: the note template (a box tagged "Note" below it)
     Ref<GameObject> ObjectObstacle;  // scene-set
@@ -78,7 +76,7 @@ private:
     void start_steps();
     void frame_steps();
     void play_or_read_song();
-    void follow_song_clock();
+    void check_note_template();
     void lay_first_stretch(float bin0);
     void note_step(float advance);
     void place_note(int lane, float z);

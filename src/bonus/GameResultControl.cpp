@@ -8,9 +8,10 @@
 #include "flow/LoadingControl.h"
 #include "flow/StoreKeys.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 #include "platform/core/Trace.h"
 #include "platform/store/Prefs.h"
-#include "platform/core/Math.h"
+#include "services/GoogleAdsController.h"
 
 void GameResultControl::describe(TypeInfo<GameResultControl>& t) {
     t.field("Coin_Txt", &GameResultControl::Coin_Txt)
@@ -28,8 +29,8 @@ void GameResultControl::start() {
 }
 
 void GameResultControl::ask_for_interstitial() {
-    // Every bonus result asks for one, without the race's pacing; it goes through the ads
-    // controller, and a build without one shows none.
+    // Every bonus result asks for one, without the race's pacing.
+    if (GoogleAdsController::instance) GoogleAdsController::instance->ShowInterstitial();
 }
 
 void GameResultControl::PressNext() {

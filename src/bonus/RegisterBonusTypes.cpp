@@ -1,6 +1,7 @@
 #include "bonus/RegisterBonusTypes.h"
 
 #include "bonus/BonusCameraFollow.h"
+#include "bonus/BonusSongChoice.h"
 #include "bonus/BoxControl.h"
 #include "bonus/ControlMusic.h"
 #include "bonus/GameController.h"
@@ -15,4 +16,5 @@ void register_bonus_types(Registry& r) {
     r.add<GameController>("GameController");
     r.add<GameResultControl>("GameResultControl");
     r.add<BonusCameraFollow>("BonusCameraFollow");
+    r.add<BonusSongChoice>("BonusSongChoice");
 }

@@ -129,6 +129,8 @@ void PlayerController::apply_stored_skin_and_pet() {
     const int skin = checked(StoreKeys::INDEX_PLAYER, listMaterialPlayers.size());
     if (skin >= 0 && mass_player && listMaterialPlayers[size_t(skin)])
         mass_player->set_material(listMaterialPlayers[size_t(skin)]);
+    const auto worn = mass_player ? mass_player->material() : nullptr;
+    Trace::event("hero_dressed", {{"skin", worn ? worn->name : ""}, {"pet", pet}});
 }
 
 // ---------------------------------------------------------------- per frame: the pet

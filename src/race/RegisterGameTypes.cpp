@@ -20,6 +20,7 @@
 #include "race/PlayerController.h"
 #include "race/SubLevelDetails.h"
 #include "services/RegisterAdsTypes.h"
+#include "services/RegisterBackendTypes.h"
 #include "shop/RegisterShopTypes.h"
 #include "swing/RegisterSwingTypes.h"
 
@@ -57,4 +58,5 @@ void register_game_types(Registry& r) {
     register_swing_types(r);
     register_shop_types(r);
     register_bonus_types(r);
+    register_backend_types(r);
 }

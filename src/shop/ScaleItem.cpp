@@ -4,8 +4,9 @@
 
 Status FieldTraits<ScaleItem>::read(const nlohmann::json& j, ScaleItem& v, LoadContext& c) {
     if (!j.is_object())
-        return Error{"a scale item is {\"enabled\": ..., \"scaleNormal\": ..., \"scaleTo\": ..., "
-                     "\"time\": ...}"};
+        return Error{
+            "a scale item is {\"enabled\": ..., \"scaleNormal\": ..., \"scaleTo\": ..., "
+            "\"time\": ...}"};
     for (auto it = j.begin(); it != j.end(); ++it) {
         const std::string& key = it.key();
         Status s = Ok{};

@@ -47,7 +47,7 @@ int checked_index(const char* key, bool say) {
     if (valid(i)) return i;
     if (say)
         Log::errorf("ShopController: stored {} {} has no entry (of {}); using 0", key, i,
-                ShopController::kCount);
+                    ShopController::kCount);
     return 0;
 }
 

@@ -218,5 +218,6 @@ void SnapScrollRect::ScaleEffect(int page, bool immediate) {
 
 void SnapScrollRect::trace_page(int from) {
     if (from == index) return;
-    Trace::event("page_changed", {{"pager", game_object()->name()}, {"from", from}, {"page", index}});
+    Trace::event("page_changed",
+                 {{"pager", game_object()->name()}, {"from", from}, {"page", index}});
 }

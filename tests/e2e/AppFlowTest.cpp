@@ -90,9 +90,11 @@ TEST(AppFlow, RacesLoopThroughLoadingAndTheStoreMatchesTheTrace) {
             ++results;
             last_result = e["result"];
         } else if (ev == "coins_changed") {
-            EXPECT_EQ(e["by"], "win");
-            EXPECT_EQ(e["paid"], 4);
-            EXPECT_EQ(e["coin"].get<int>(), coin + 4);
+            // A win pays 4 coins an icon; the win panel's video, when the bot watches it, 40.
+            const int paid = e["by"] == "video" ? 40 : 4;
+            EXPECT_TRUE(e["by"] == "win" || e["by"] == "video") << e.dump();
+            EXPECT_EQ(e["paid"], paid);
+            EXPECT_EQ(e["coin"].get<int>(), coin + paid);
             coin = e["coin"];
         } else if (ev == "level_changed") {
             EXPECT_EQ(e["level_general"].get<int>(), level + 1);
@@ -118,9 +120,9 @@ TEST(AppFlow, RacesLoopThroughLoadingAndTheStoreMatchesTheTrace) {
     // Shown level 3 is the music bonus level.
     EXPECT_EQ(std::find(scenes.begin(), scenes.end(), "LevelBonus") != scenes.end(), level >= 2);
 
-    // A second run goes on from the stored level.
+    // A second run goes on from the stored level (after the app-open ad over its splash).
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + data + " --autoplay --seed 4 --trace " + d +
-                            "/t2.json --seconds 9"),
+                            "/t2.json --seconds 12"),
               0);
     auto t2 = trace_lines(d + "/t2.json");
     if ((level + 1) % 3 == 0) {

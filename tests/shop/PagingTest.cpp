@@ -106,11 +106,11 @@ TEST(Paging, FlickSearchCases) {
         int page;
     };
     const Case cases[] = {
-        {0, 1, 0.05f, 0},   // within a fifth of a page of where it started: stays
-        {0, 1, 0.2f, 1},    // beyond it: the next page
-        {1, 1, 0.55f, 1},   {1, 1, 0.7f, 2},  {1, -1, 0.45f, 1}, {1, -1, 0.3f, 0},
-        {0, -1, 0.02f, 0},  {2, 1, 1.0f, 2},  {2, -1, 0.95f, 2}, {2, -1, 0.8f, 1},
-        {7, 1, 0.5f, 2},    // a page out of range gives the end the flick points to
+        {0, 1, 0.05f, 0},  // within a fifth of a page of where it started: stays
+        {0, 1, 0.2f, 1},  // beyond it: the next page
+        {1, 1, 0.55f, 1},  {1, 1, 0.7f, 2}, {1, -1, 0.45f, 1}, {1, -1, 0.3f, 0},
+        {0, -1, 0.02f, 0}, {2, 1, 1.0f, 2}, {2, -1, 0.95f, 2}, {2, -1, 0.8f, 1},
+        {7, 1, 0.5f, 2},  // a page out of range gives the end the flick points to
         {-1, -1, 0.5f, 0},
     };
     for (const Case& c : cases) {
@@ -226,9 +226,9 @@ TEST(Paging, TheLastSwipeChoosesWhichListsTakeTheNextDrag) {
         Vec2 swipe;
         bool inner_after;
     };
-    const Case cases[] = {{{0.0f, 1.0f}, true},   {{1.0f, 0.0f}, false},
-                          {{0.0f, -1.0f}, true},  {{-1.0f, 0.0f}, false},
-                          {{0.4f, 0.916f}, true}, {{0.6f, 0.8f}, true},  // diagonal: unchanged
+    const Case cases[] = {{{0.0f, 1.0f}, true},     {{1.0f, 0.0f}, false},
+                          {{0.0f, -1.0f}, true},    {{-1.0f, 0.0f}, false},
+                          {{0.4f, 0.916f}, true},   {{0.6f, 0.8f}, true},  // diagonal: unchanged
                           {{-0.916f, 0.4f}, false}, {{-0.5f, 0.866f}, false}};
     for (const Case& c : cases) {
         touch->apply_swipe(c.swipe);

@@ -7,6 +7,7 @@
 #include "platform/app/CommandLine.h"
 #include "platform/app/DataDir.h"
 #include "platform/app/FrameLoop.h"
+#include "platform/app/OnlineServices.h"
 #include "platform/app/Runner.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SongLibrary.h"
@@ -120,6 +121,7 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
                       [src](float) { src->poll(Time::frame_count(), Time::time()); });
     }
     install_engine_systems(loop);
+    open_online_services(loop, data.value());
 
     SceneManager::set_on_loaded([](const std::string& name) {
         Trace::event("scene_loaded", {{"scene", name}});
@@ -139,6 +141,7 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     opts.window_h = cl->window_h;
     const int status = cl->headless ? run_headless(loop, opts) : run_windowed(loop, opts);
 
+    close_online_services();
     world.replace_scene("");
     AudioSystem::close();
     Trace::close();

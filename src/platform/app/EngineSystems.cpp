@@ -1,5 +1,6 @@
 #include <memory>
 
+#include "platform/ads/AdNetwork.h"
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/app/App.h"
 #include "platform/app/FrameLoop.h"
@@ -36,6 +37,10 @@ void install_engine_systems(FrameLoop& loop) {
     loop.add_hook(FramePhase::tweens, [](float dt) { TweenSystem::step(dt); });
     loop.add_hook(FramePhase::navigation, [](float dt) { NavSystem::current().update(dt); });
     loop.add_hook(FramePhase::animation, [](float dt) { AnimatorSystem::step(dt); });
+    // A new loop is a new run of the app: the ad network starts afresh. Its clock follows the
+    // frames' time even while the game is paused, as an ad on screen counts down over a pause.
+    AdNetwork::reset();
+    loop.add_hook(FramePhase::input, [](float dt) { AdNetwork::tick(dt); });
     // Sound moves on once the frame's game logic has started or stopped its voices.
     loop.add_hook(FramePhase::end_of_frame, [](float dt) { AudioSystem::current().update(dt); });
 }

@@ -1,0 +1,110 @@
+#include "autoplay/AdBot.h"
+
+#include "platform/ads/HouseAdOverlay.h"
+#include "platform/core/GameObject.h"
+#include "platform/input/Input.h"
+#include "platform/ui/Button.h"
+#include "platform/ui/UiSystem.h"
+
+namespace {
+constexpr int kHoldFrames = 3;
+constexpr const char* kCoinVideo = "btn_x3coin";
+constexpr const char* kBoostVideo = "tang_speed_btn";
+
+uint64_t next(uint64_t& s) {
+    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
+    return s >> 33;
+}
+
+// A shown, pressable element by name, or null.
+GameObject* pressable(const char* name) {
+    GameObject* go = GameObject::find(name);
+    if (!go) return nullptr;
+    if (auto* b = go->get_component<Button>(); b && !b->interactable) return nullptr;
+    return UiSystem::screen_rect(go).empty() ? nullptr : go;
+}
+}  // namespace
+
+AdBot::AdBot(uint64_t seed) : rng_(seed ^ 0xad5ad5ad5ad5ad5ULL) {}
+
+void AdBot::begin(GameObject* target, int beat_frames) {
+    target_ = target->name();
+    step_ = Step::wait;
+    frames_ = beat_frames;
+}
+
+bool AdBot::advance() {
+    switch (step_) {
+        case Step::idle:
+            return false;
+        case Step::wait: {
+            if (--frames_ > 0) return true;
+            GameObject* t = pressable(target_.c_str());
+            if (!t) {
+                step_ = Step::idle;  // the screen changed meanwhile
+                return false;
+            }
+            at_ = UiSystem::screen_rect(t).center();
+            Input::set_pointer(at_, true);
+            step_ = Step::down;
+            frames_ = kHoldFrames;
+            return true;
+        }
+        case Step::down:
+            Input::set_pointer(at_, true);
+            if (--frames_ <= 0) step_ = Step::up;
+            return true;
+        case Step::up:
+            Input::set_pointer(at_, false);
+            step_ = Step::idle;
+            return true;
+    }
+    return false;
+}
+
+bool AdBot::poll_overlay() {
+    if (!GameObject::find(HouseAdOverlay::kRoot)) {
+        // A press aimed under an overlay that has gone is dropped.
+        if (step_ != Step::idle && target_ == HouseAdOverlay::kCloseButton) step_ = Step::idle;
+        return false;
+    }
+    if (step_ == Step::idle) {
+        if (GameObject* close = pressable(HouseAdOverlay::kCloseButton))
+            begin(close, 15 + int(next(rng_) % 30));
+        // A press of ours begun before the ad (a video button) has done its work.
+    } else if (target_ != HouseAdOverlay::kCloseButton && step_ == Step::wait) {
+        step_ = Step::idle;
+    }
+    advance();
+    return true;
+}
+
+bool AdBot::wanted(const Ref<GameObject>& screen, Ref<GameObject>& seen, bool& take, int one_in) {
+    if (screen != seen) {
+        seen = screen;
+        take = next(rng_) % uint64_t(one_in) == 0;
+    }
+    return take;
+}
+
+bool AdBot::poll_offers() {
+    if (step_ != Step::idle) return advance();
+    if (GameObject* coin = pressable(kCoinVideo)) {
+        // One win panel in two: the button is pressed once, while the coins are being paid.
+        if (wanted(Ref<GameObject>(coin), seen_panel_, take_panel_, 2)) {
+            take_panel_ = false;
+            begin(coin, 20 + int(next(rng_) % 20));
+            return advance();
+        }
+    }
+    if (GameObject* boost = pressable(kBoostVideo)) {
+        // One race in two, a few seconds into the race.
+        if (Ref<GameObject>(boost) != seen_boost_) boost_wait_ = 120 + int(next(rng_) % 360);
+        if (wanted(Ref<GameObject>(boost), seen_boost_, take_boost_, 2) && --boost_wait_ <= 0) {
+            take_boost_ = false;
+            begin(boost, 1);
+            return advance();
+        }
+    }
+    return false;
+}

@@ -1,0 +1,129 @@
+#include "platform/notify/DesktopNotifier.h"
+
+#include <gio/gio.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <deque>
+#include <filesystem>
+#include <mutex>
+#include <thread>
+
+#include "platform/core/Assets.h"
+
+namespace {
+struct Job {
+    std::string title, body, icon_path;
+};
+
+std::mutex g_mutex;
+std::condition_variable g_cv;
+std::deque<Job> g_jobs;
+std::thread g_thread;
+bool g_stop = false;
+bool g_busy = false;
+int g_delivered = 0;
+constexpr int kTimeoutMs = 2000;
+
+// Only a bus that is really there: GLib would otherwise try to start one (autolaunch).
+bool session_bus_configured() {
+    const char* addr = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (addr && *addr) return true;
+    const char* run = std::getenv("XDG_RUNTIME_DIR");
+    std::error_code ec;
+    return run && *run && std::filesystem::exists(std::string(run) + "/bus", ec);
+}
+
+bool server_present(GDBusConnection* bus) {
+    GVariant* r = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
+        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.Notifications"),
+        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, nullptr);
+    if (!r) return false;
+    gboolean has = FALSE;
+    g_variant_get(r, "(b)", &has);
+    g_variant_unref(r);
+    return has;
+}
+
+bool notify(GDBusConnection* bus, const Job& job) {
+    GVariantBuilder actions;
+    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+    GVariantBuilder hints;
+    g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
+    GVariant* r = g_dbus_connection_call_sync(
+        bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
+        "org.freedesktop.Notifications", "Notify",
+        g_variant_new("(susssasa{sv}i)", "Kestrovan", 0u, job.icon_path.c_str(), job.title.c_str(),
+                      job.body.c_str(), &actions, &hints, -1),
+        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, nullptr);
+    if (!r) return false;
+    g_variant_unref(r);
+    return true;
+}
+
+void run() {
+    GDBusConnection* bus = nullptr;
+    bool tried = false;
+    for (;;) {
+        Job job;
+        {
+            std::unique_lock<std::mutex> lock(g_mutex);
+            g_cv.wait(lock, [] { return g_stop || !g_jobs.empty(); });
+            if (g_jobs.empty()) break;
+            job = std::move(g_jobs.front());
+            g_jobs.pop_front();
+            g_busy = true;
+        }
+        if (!tried) {
+            tried = true;
+            if (session_bus_configured())
+                bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+        }
+        const bool ok = bus && server_present(bus) && notify(bus, job);
+        {
+            std::lock_guard<std::mutex> lock(g_mutex);
+            if (ok) ++g_delivered;
+            g_busy = false;
+        }
+        g_cv.notify_all();
+    }
+    if (bus) g_object_unref(bus);
+}
+}  // namespace
+
+void DesktopNotifier::send(const std::string& title, const std::string& body,
+                           const std::string& icon) {
+    std::string icon_path;
+    if (!icon.empty())
+        if (auto p = Assets::path("sprites/" + icon + ".png")) icon_path = p.value();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_jobs.push_back({title, body, icon_path});
+    if (!g_thread.joinable()) {
+        g_stop = false;
+        g_thread = std::thread(run);
+    }
+    g_cv.notify_all();
+}
+
+void DesktopNotifier::flush() {
+    std::unique_lock<std::mutex> lock(g_mutex);
+    g_cv.wait(lock, [] { return g_jobs.empty() && !g_busy; });
+}
+
+void DesktopNotifier::stop() {
+    {
+        std::lock_guard<std::mutex> lock(g_mutex);
+        if (!g_thread.joinable()) return;
+        g_stop = true;
+    }
+    g_cv.notify_all();
+    g_thread.join();
+    std::lock_guard<std::mutex> lock(g_mutex);
+    g_stop = false;
+}
+
+int DesktopNotifier::delivered_count() {
+    std::lock_guard<std::mutex> lock(g_mutex);
+    return g_delivered;
+}

@@ -1,0 +1,5 @@
+#pragma once
+class Registry;
+
+/// Registers the back-end and notification behaviours.
+void register_backend_types(Registry& r);
