@@ -60,4 +60,15 @@ SWING=$(awk -v t="$SWUNG" 'BEGIN { printf "%.2f", t + 1.0 }')
 "$GAME" --data-dir "$WORK/swing" --level 4 --seed 2 --autoplay --seconds "$SWING" \
     --screenshot "$SWING":"$OUT/swing.png"
 
+# The reminder's toast: a reminder left from an earlier start falls due 1 s into this one (the
+# clock setting starts the wall clock just before it), over the splash of a first start.
+mkdir -p "$WORK/toast"
+cat > "$WORK/toast/notifications.jsonl" <<'JSON'
+{"kind": "channel", "id": "channel_id", "name": "Default Channel", "description": "Generic notifications", "importance": 4}
+{"kind": "notification", "id": 1, "channel": "channel_id", "title": "Kestrovan!", "text": "New York in under threat from city-wide and Super Heroes can stop it!", "small_icon": "icon_small", "large_icon": "icon_large", "fire_time_ms": 1798155000000}
+JSON
+echo '{"clock": {"start_unix_ms": 1798154999000}}' > "$WORK/toast.settings.json"
+"$GAME" --data-dir "$WORK/toast" --seed 2 --settings "$WORK/toast.settings.json" --seconds 2 \
+    --screenshot 2:"$OUT/reminder_toast.png"
+
 echo "screenshots written to $OUT/"

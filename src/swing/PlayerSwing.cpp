@@ -82,8 +82,9 @@ void PlayerSwing::update() {
         hold_at_bob();
         if (!isPlayer && Input::get_key_down(Key::space)) release("space");
     }
-    // The A key lets the hero go; it does nothing to an enemy.
-    if (isPlayer && Input::get_key(Key::a)) release("A");
+    // Holding A lets the hero go, from the frame the key goes down (a script only presses it);
+    // it does nothing to an enemy.
+    if (isPlayer && (Input::get_key(Key::a) || Input::get_key_down(Key::a))) release("A");
 }
 
 void PlayerSwing::start_swing() {

@@ -2,6 +2,7 @@
 // the swing level's race; the autoplayed hero crosses the gap on the web and wins.
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <vector>
@@ -75,4 +76,42 @@ TEST(SwingEndToEnd, TheHeroCrossesTheGapOnTheWebAndWinsEverySwingLevel) {
         EXPECT_GT(won, landed);
         EXPECT_EQ(events.back().value("text", ""), "you wiiiin");
     }
+}
+
+TEST(SwingEndToEnd, LettingGoWithANearTheBottomFallsIntoTheGapAndTriesTheSameLevelAgain) {
+    // Play, the stick forward off the ledge, and A pressed 0.4 s after the swing starts (which
+    // the same seed and script start at 4.9 s).
+    const std::string dir = fresh_dir("swing_fall");
+    {
+        std::ofstream script(dir + "/early.json");
+        script << R"({"events": [
+            {"t": 1.0, "pointer": [270, 750], "held": true},
+            {"t": 1.1, "pointer": [270, 750], "held": false},
+            {"t": 1.2, "stick": [0, 1]},
+            {"t": 5.3, "key": "a"}]})";
+    }
+    const std::string trace = dir + "/t.jsonl";
+    ASSERT_EQ(run_kestrovan("--headless --data-dir '" + dir +
+                            "' --scene GamePlaySwing --level 4 --seed 1 --input '" + dir +
+                            "/early.json' --trace '" + trace + "' --seconds 10"),
+              0);
+    std::vector<nlohmann::json> events;
+    std::istringstream in(read_file(trace));
+    for (std::string line; std::getline(in, line);)
+        if (!line.empty()) events.push_back(nlohmann::json::parse(line));
+
+    const int released = first(events, "swing_released", "hero");
+    ASSERT_GE(released, 0);
+    EXPECT_EQ(events[size_t(released)]["by"], "A");
+    const int fell = first(events, "swing_fell", "hero");
+    ASSERT_GT(fell, released);
+    EXPECT_EQ(first(events, "swing_landed", "hero"), -1);
+    // Through the loading scene back into the same swing level; nothing stored changed.
+    std::vector<std::string> after;
+    for (size_t i = size_t(fell); i < events.size(); ++i) {
+        if (events[i].value("event", "") == "scene_loaded") after.push_back(events[i]["scene"]);
+        if (events[i].value("event", "") == "start_screen") after.push_back(events[i]["level"]);
+        EXPECT_NE(events[i].value("event", ""), "level_changed");
+    }
+    EXPECT_EQ(after, (std::vector<std::string>{"Loading", "GamePlaySwing", "LEVEL 5"}));
 }

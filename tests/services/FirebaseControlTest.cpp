@@ -185,3 +185,14 @@ TEST_F(ServicesTest, TheBackKeyQuitsInTheSplashAndNowhereElse) {
     h->step();
     EXPECT_FALSE(Application::quit_requested());
 }
+
+TEST_F(ServicesTest, DisplayDataShowsTheDefaultsUntilTheServerSaysOtherwise) {
+    write("remote.json", R"({"config_test_int": 5000000000, "config_test_bool": true})");
+    start(source(dir + "/remote.json"));
+    ASSERT_TRUE(step_until_line("-----------Time Show Ads Over = 0"));
+    h->get<FirebaseControl>("firebase")->DisplayData();
+    for (const char* line :
+         {"Current Data:", "config_test_string: default local string",
+          "config_test_int: 5000000000", "config_test_float: 1", "config_test_bool: true"})
+        EXPECT_TRUE(has_line(line)) << line;
+}
