@@ -173,6 +173,26 @@ def race_ui():
             comps=[image(TRACK, radius=8, raycast=False)]),
         obj("hp_tang_speed", "Cooldown", (0.5, 0), (120, 16), (0, -14),
             comps=[image(GOLD, radius=8, fill=1.0, raycast=False)])])
+    def pause_call(method):
+        return call(method, target="race_ui", component="PauseMenu")
+    # The pause menu covers everything, the joystick included; the pause button stays on top of
+    # it, so a second press carries on as Resume does. Both are the canvas's last children.
+    # No pop-in tween: tweens stand still while the game is paused.
+    pause_card = panel("pause_card", CARD, (0.5, 0.5), (420, 560), (0, 0), radius=40, children=[
+        label("pause_title", "PAUSED", (0.5, 1), (380, 90), (0, -60), 60, BLUE, 3.0),
+        button("btn_resume", "RESUME", GREEN, (0.5, 1), (320, 90), (0, -170),
+               [pause_call("PressResume")], font=44, popin=False),
+        button("btn_sound", "SOUND ON", BLUE, (0.5, 1), (320, 80), (0, -275),
+               [pause_call("PressSound")], font=36, popin=False),
+        button("btn_music", "MUSIC ON", BLUE, (0.5, 1), (320, 80), (0, -370),
+               [pause_call("PressMusic")], font=36, popin=False),
+        button("btn_home", "START SCREEN", ORANGE, (0.5, 1), (320, 80), (0, -465),
+               [pause_call("PressHome")], font=34, popin=False)])
+    pause_menu = obj("pause_menu", "PauseMenu", (0, 0), (0, 0), anchor_max=(1, 1),
+                     comps=[image(SHADE, rounded=False)], children=[pause_card], active=False)
+    pause_btn = button("btn_pause", "II", SHADE, (0, 1), (84, 84), (62, -50),
+                       [pause_call("PressPause")], font=40, popin=False)
+    pause_btn["active"] = False
     ingame = obj("ingame_panel", "InGame", (0, 0), (0, 0), anchor_max=(1, 1), children=[
         hero_tag, boost], active=False)
 
@@ -250,9 +270,15 @@ def race_ui():
         "players_Details": details,
         "HPTangSpeed": {"ref": "hp_tang_speed"}, "TangSpeed_Btn": {"ref": "tang_speed_btn"}}}
     root = {"id": "race_ui", "name": "RaceUi",
-            "components": [{"type": "Canvas", "fields": {"sort_order": 10}}, manager],
+            "components": [{"type": "Canvas", "fields": {"sort_order": 10}}, manager,
+                           {"type": "PauseMenu", "fields": {
+                               "menu_panel": {"ref": "pause_menu"},
+                               "pause_button": {"ref": "btn_pause"},
+                               "ingame_panel": {"ref": "ingame_panel"},
+                               "sound_label": {"ref": "btn_sound_label"},
+                               "music_label": {"ref": "btn_music_label"}}}],
             "children": [coin_corner, progress, ingame, joystick, start_game, win_panel, unlock,
-                         lose_panel]}
+                         lose_panel, pause_menu, pause_btn]}
     return {"object": root}
 
 

@@ -1,5 +1,7 @@
 #include "flow/SoundManager.h"
 
+#include "flow/AudioSwitches.h"
+
 #include <nlohmann/json.hpp>
 
 #include "platform/core/GameObject.h"
@@ -54,6 +56,7 @@ void SoundManager::Play(const std::string& name) {
         }
     }
     if (!s || !s->audio) return;
+    if (!AudioSwitches::sound_on()) return;  // the player switched sound effects off
     if (still_pitch) {
         if (name == "collect_cube") {
             timer = 0.0f;

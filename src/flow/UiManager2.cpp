@@ -154,6 +154,14 @@ void UiManager2::hide_ingame_panel() {
     if (ingame_panel) ingame_panel->set_active(false);
 }
 
+void UiManager2::show_coins(int coins) {
+    set_label(coincorner, std::to_string(coins));
+}
+
+void UiManager2::hide_boost() {
+    if (TangSpeed_Btn) TangSpeed_Btn->game_object()->set_active(false);
+}
+
 void UiManager2::hide_race_controls() {
     if (ingame_panel) ingame_panel->set_active(false);
     if (joystick) joystick->set_active(false);

@@ -81,6 +81,10 @@ public:
     /// Shows the lose panel 2 s from now.
     void show_lose_panel();
     void hide_ingame_panel();
+    /// The corner's coin counter shows this balance (the win panel pays into it).
+    void show_coins(int coins);
+    /// The boost leaves the screen once the hero has finished (it would hide the podium walk).
+    void hide_boost();
     /// The boost button: asks the ads controller for a speed-up video, when there is one.
     void PressTangSpeed();
     /// A speed-up video paid out: the hero runs at 18 and the button cools down for 20 s.

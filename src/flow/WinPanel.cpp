@@ -4,6 +4,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/RewardedVideo.h"
+#include "flow/UiManager2.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
 #include "services/GoogleAdsController.h"
@@ -50,4 +51,6 @@ void WinPanel::refresh_video_button() {
 
 void WinPanel::show_balance(int coins) {
     if (coincornerTxt) coincornerTxt->text = std::to_string(coins);
+    // The race screen's corner counter shows the same balance as the panel.
+    if (UiManager2* ui = UiManager2::instance.get()) ui->show_coins(coins);
 }

@@ -59,6 +59,9 @@ constexpr int kRefillDumbbells = 10;
 constexpr float kFlyLineUp = 1.0f;
 // The podium walk ends each leg within this distance.
 constexpr float kPodiumReach = 0.1f;
+// A hero still held up by a crossing (stilts 5, LeoDu or Roof 3.8) comes down to the ground
+// in this long as the podium walk starts.
+constexpr float kDropSeconds = 0.3f;
 constexpr float kPodiumRise = 10.0f;
 constexpr float kPodiumRiseSeconds = 2.0f;
 // The pet turns into a new point when this close (x and y only).
@@ -261,6 +264,11 @@ void PlayerController::player_movements() {
         t->set_position(p);
     } else if (controller) {
         controller->move(Vec3(H, verticalGravity, V) * dt * speed);
+        // The height of the ground under the hero, where the podium walk brings it back to.
+        if (controller->is_grounded()) {
+            ground_y = t->position().y;
+            knows_ground = true;
+        }
     }
 }
 
@@ -497,6 +505,7 @@ void PlayerController::finish(bool log_to_podium) {
     to_podium = true;
     gameRun = false;
     if (joystick) joystick->game_object()->set_active(false);
+    if (UiManager2* ui = UiManager2::instance.get()) ui->hide_boost();
     Trace::event("race_finished", {{"winner", dumbel_color_name(dumbel_clr)}});
 }
 
@@ -520,8 +529,15 @@ void PlayerController::podium_walk() {
     Transform* t = transform();
     const Vec3 here = t->position();
     const Vec3 goal(leg->transform()->position().x, here.y, leg->transform()->position().z);
-    t->set_position(math::move_towards(here, goal, speed * Time::delta_time()));
-    if (math::distance(t->position(), goal) >= kPodiumReach) return;
+    Vec3 next = math::move_towards(here, goal, speed * Time::delta_time());
+    if (knows_ground && here.y != ground_y) {
+        if (drop_speed <= 0.0f) drop_speed = std::abs(here.y - ground_y) / kDropSeconds;
+        next.y = math::move_towards(Vec3(0, here.y, 0), Vec3(0, ground_y, 0),
+                                    drop_speed * Time::delta_time())
+                     .y;
+    }
+    t->set_position(next);
+    if (math::distance(Vec3(next.x, 0, next.z), Vec3(goal.x, 0, goal.z)) >= kPodiumReach) return;
     if (!reach_pre_pos) {
         reach_pre_pos = true;
         return;

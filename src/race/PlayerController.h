@@ -53,6 +53,9 @@ public:
     bool gameRun = false;
     bool to_podium = false;
     bool reach_pre_pos = false;
+    float ground_y = 0.0f;  // the hero's height the last time it stood on the ground
+    bool knows_ground = false;
+    float drop_speed = 0.0f;  // the podium walk's descent from a crossing's height
     bool ispushing = false;
     bool isSwimming = false, isSkates = false, isLeoDu = false, isStilts = false;
     bool isFly = false, isBo = false, isRush = false, isRoof = false;

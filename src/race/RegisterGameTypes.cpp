@@ -4,6 +4,7 @@
 #include "flow/GameManager.h"
 #include "flow/LoadingControl.h"
 #include "flow/PanelPop.h"
+#include "flow/PauseMenu.h"
 #include "flow/SoundManager.h"
 #include "flow/SplashControl.h"
 #include "flow/UiManager2.h"
@@ -44,6 +45,7 @@ void register_flow_types(Registry& r) {
     r.add<LoadingControl>("LoadingControl");
     r.add<PanelPop>("PanelPop");
     r.add<SoundManager>("SoundManager");
+    r.add<PauseMenu>("PauseMenu");
 }
 
 void register_opponents_types(Registry& r) {

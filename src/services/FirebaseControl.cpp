@@ -41,7 +41,8 @@ void FirebaseControl::start() {
     Messaging::on_token_received(
         [](const std::string&) { Log::info("Received Registration Token: "); });
     Messaging::on_message_received([](const RemoteMessage& message) {
-        Log::info("Received a new message from: " + message.from);
+        // A format of its own: a flood of messages folds into a count in the log.
+        Log::infof("Received a new message from: {}", message.from);
         Trace::event("message_received", {{"from", message.from}});
     });
 }
@@ -116,8 +117,8 @@ void FirebaseControl::FetchComplete(const Task<Nothing>& fetchTask) {
         case LastFetchStatus::failure:
             switch (info.last_fetch_failure_reason) {
                 case FetchFailureReason::throttled:
-                    Log::info("Fetch throttled until " +
-                              WallClock::format_local(info.throttled_end_time));
+                    Log::infof("Fetch throttled until {}",
+                               WallClock::format_local(info.throttled_end_time));
                     break;
                 case FetchFailureReason::error:
                     Log::info("Fetch failed for unknown reason");

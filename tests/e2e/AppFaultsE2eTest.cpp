@@ -11,14 +11,6 @@
 #include "RunHelpers.h"
 
 namespace {
-std::vector<nlohmann::json> events_of(const std::string& trace) {
-    std::vector<nlohmann::json> out;
-    std::istringstream in(trace);
-    for (std::string line; std::getline(in, line);)
-        if (!line.empty()) out.push_back(nlohmann::json::parse(line));
-    return out;
-}
-
 // Runs the game with its standard error kept in `err_file`; returns the exit status.
 int run_keeping_stderr(const std::string& args, const std::string& err_file,
                        const std::string& env = "") {
@@ -41,7 +33,7 @@ TEST(AppFaults, ARacePlaysTheRisingCollectChainAndEveryLineHasOneTimeFormat) {
                             "--autoplay --trace '" + dir + "/t.jsonl' --seconds 30"),
               0);
     const std::string text = read_file(dir + "/t.jsonl");
-    const auto events = events_of(text);
+    const auto events = trace_events(text);
     std::vector<double> pitches;
     for (const auto& e : events) {
         // The trace's own rounded time: never a raw float of many digits.
@@ -69,8 +61,8 @@ TEST(AppFaults, WithNoSeedEachLaunchDiffersAndItsSeedReplaysIt) {
     ASSERT_EQ(run_kestrovan(common + "--data-dir '" + dir + "/a' --trace '" + dir + "/a.jsonl'"), 0);
     ASSERT_EQ(run_kestrovan(common + "--data-dir '" + dir + "/b' --trace '" + dir + "/b.jsonl'"), 0);
     const std::string a = read_file(dir + "/a.jsonl");
-    const long long seed_a = seed_of(events_of(a));
-    const long long seed_b = seed_of(events_of(read_file(dir + "/b.jsonl")));
+    const long long seed_a = seed_of(trace_events(a));
+    const long long seed_b = seed_of(trace_events(read_file(dir + "/b.jsonl")));
     ASSERT_GE(seed_a, 0) << "no seed line in the trace";
     EXPECT_NE(seed_a, seed_b) << "two launches drew the same seed";
     EXPECT_NE(seed_a, 1);
@@ -119,7 +111,7 @@ TEST(AppFaults, ABrokenRaceSceneKeepsTheLoadingScreenWithOneErrorAndNoLoadedEven
                                  "--seed 1 --seconds 10 --trace '" + dir + "/t.jsonl'",
                                  dir + "/err.txt", "KESTROVAN_ASSETS='" + assets.string() + "'"),
               0);
-    const auto events = events_of(read_file(dir + "/t.jsonl"));
+    const auto events = trace_events(read_file(dir + "/t.jsonl"));
     std::vector<std::string> loaded;
     int errors = 0;
     for (const auto& e : events) {

@@ -115,3 +115,33 @@ TEST(SwingEndToEnd, LettingGoWithANearTheBottomFallsIntoTheGapAndTriesTheSameLev
     }
     EXPECT_EQ(after, (std::vector<std::string>{"Loading", "GamePlaySwing", "LEVEL 5"}));
 }
+
+TEST(SwingEndToEnd, OneWholeAppRunFromLevelFiveCrossesBothSwingLevels) {
+    // Level 5 (swing), the bonus level, 7, 8, the bonus level, 10, then 11 (swing).
+    const std::string dir = fresh_dir("swing_run");
+    const std::string trace = dir + "/t.jsonl";
+    ASSERT_EQ(run_kestrovan("--headless --data-dir '" + dir + "' --level 4 --seed 3 --autoplay" +
+                            " --trace '" + trace + "' --seconds 450"),
+              0);
+    std::istringstream in(read_file(trace));
+    int swing_scenes = 0, crossed = 0;
+    bool in_swing = false, landed = false;
+    std::vector<int> won;
+    for (std::string line; std::getline(in, line);) {
+        if (line.empty()) continue;
+        const auto e = nlohmann::json::parse(line);
+        const std::string ev = e.value("event", "");
+        if (ev == "scene_loaded") {
+            if (in_swing) crossed += landed;
+            in_swing = e["scene"] == "GamePlaySwing";
+            swing_scenes += in_swing;
+            landed = false;
+        }
+        if (in_swing && ev == "swing_landed" && e["who"] == "hero") landed = true;
+        if (in_swing && ev == "race_result" && e["result"] == "win") won.push_back(e["level"]);
+    }
+    if (in_swing) crossed += landed;
+    EXPECT_EQ(swing_scenes, 2);
+    EXPECT_EQ(crossed, 2);
+    EXPECT_EQ(won, (std::vector<int>{5, 11}));
+}

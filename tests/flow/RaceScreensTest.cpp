@@ -307,3 +307,14 @@ TEST(RaceScreens, VideoButtonsAreDimmedAndDeadWhileNoVideoIsReady) {
     h.step();
     EXPECT_FALSE(panel->X3Coin_Btn->interactable) << "the coin video pays once per panel";
 }
+
+// The corner's coin counter follows the win panel's payout, icon by icon.
+TEST(RaceScreens, TheCornerCoinCounterShowsWhatTheWinPanelPays) {
+    SceneHarness h(register_game_types);
+    open_screens(h);
+    h.object("win_panel")->set_active(true);
+    h.step_seconds(3.0);
+    EXPECT_NE(text_of(h, "win_coin_text"), "0");
+    EXPECT_EQ(text_of(h, "coincorner"), text_of(h, "win_coin_text"));
+}
+

@@ -213,6 +213,28 @@ TEST(PlayerControllerFinish, StiltsAsTheLastStageStillSayToPodium) {
     EXPECT_EQ(log.count("to podium"), 1);
 }
 
+// After a finish up on stilts (height 5) or on a LeoDu or Roof crossing (3.8) the hero comes down
+// to the ground in a short drop as the walk starts, instead of running through the air.
+TEST(PlayerControllerFinish, TheWalkBringsARaisedHeroDownToTheGround) {
+    for (float height : {5.0f, 3.8f}) {
+        SCOPED_TRACE(height);
+        HeroStage s;
+        s.put_hero(Vec3(0, 1, 14.0f));
+        s.h.step(20);  // on foot: the hero stands on the ground
+        const float ground = s.hero->transform()->position().y;
+        ASSERT_LT(ground, 2.0f);
+        s.hero->gameRun = false;
+        s.put_hero(Vec3(0, height, 18.3f));
+        s.hero->to_podium = true;
+        s.h.step(3);
+        EXPECT_LT(s.hero->transform()->position().y, height) << "the drop starts with the walk";
+        s.h.step_seconds(0.35);
+        EXPECT_NEAR(s.hero->transform()->position().y, ground, 0.01f);
+        EXPECT_TRUE(s.hero->to_podium) << "still walking";
+        EXPECT_GT(s.hero->transform()->position().z, 18.3f + 2.0f);
+    }
+}
+
 TEST(PlayerControllerFinish, TheLastStageSendsTheHeroToThePodium) {
     HeroStage s;
     behind_block(s, ConstaneGame::IS_PUSH, 5.0f);
@@ -251,6 +273,31 @@ TEST(PlayerControllerFinish, TheLastStageSendsTheHeroToThePodium) {
     s.h.step_seconds(2.1);
     EXPECT_EQ(log.count("you wiiiin"), 1);
     EXPECT_NEAR(s.h.object("podium")->transform()->position().y, 5.0f, 1e-3);
+}
+
+// Once the hero has finished, the race screen's boost leaves the screen for the podium walk.
+TEST(PlayerControllerFinish, TheBoostLeavesTheScreenWhenTheHeroFinishes) {
+    HeroStage s;
+    ASSERT_TRUE(s.h.load_text(R"({"objects": [{"id": "ui", "prefab": "prefabs/ui/RaceUi.json"}]})"))
+        << s.h.last_error();
+    s.h.step();
+    GameObject* boost = s.h.object("tang_speed_btn");
+    ASSERT_NE(boost, nullptr);
+    s.h.object("ingame_panel")->set_active(true);
+    behind_block(s, ConstaneGame::IS_PUSH, 5.0f);
+    s.hero->actual_sub_level = 2;
+    s.set_kind(ConstaneGame::IS_PUSH);
+    s.put_hero(Vec3(0, 1, 18.3f));
+    s.box()->set_position(Vec3(0, 1, 19.95f));
+    s.h.step();
+    ASSERT_TRUE(boost->active_in_hierarchy());
+    s.stick(0.2f, 1.0f);
+    {
+        FixedStep fixed;
+        s.hero->push_event();
+    }
+    ASSERT_TRUE(s.hero->to_podium);
+    EXPECT_FALSE(boost->active_in_hierarchy());
 }
 
 TEST(PlayerControllerFinish, FinishingHaltsEveryOpponentAtOnce) {

@@ -26,6 +26,7 @@ TEST_F(ServicesTest, AFetchedValueIsStoredAsItsLow32BitsWithThePartsLinesInOrder
                                                  {"7.0", 7}};
     for (const auto& [served, stored] : cases) {
         SCOPED_TRACE(served);
+        Log::flush_repeats();
         lines.clear();
         LoopbackHttpServer server("{\"TimeShowAdsGameOver\": " + served + "}");
         start(source(server.url()));
@@ -119,6 +120,7 @@ TEST_F(ServicesTest, BadRemoteValuesGetOneErrorLineAndNeverChangeTheStoredValue)
         R"({"TimeShowAdsGameOver": {"seconds": 5}})", R"({"TimeShowAdsGameOver": 5000000000)"};
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
+        Log::flush_repeats();
         lines.clear();
         std::filesystem::remove(dir + "/remote_config.json");
         LoopbackHttpServer server(body);

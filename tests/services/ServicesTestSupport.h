@@ -33,6 +33,7 @@ protected:
 
     void SetUp() override {
         dir = per_test_dir("kv-services");
+        Log::flush_repeats();  // each test counts its own lines (many starts share a process)
         sink_ = Log::add_sink([this](LogLevel level, std::string_view line) {
             lines.push_back((level == LogLevel::error ? "E: " : "") + std::string(line));
         });

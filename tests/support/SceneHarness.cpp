@@ -28,17 +28,9 @@ struct SceneHarness::Pending {
     std::vector<Key> keys;
 };
 
-SceneHarness::SceneHarness(void (*register_types)(Registry&), uint64_t seed)
+SceneHarness::SceneHarness(void (*register_types)(Registry&), uint64_t seed,
+                           const std::string& settings_json)
     : pending_(std::make_unique<Pending>()) {
-    Assets::set_root(std::string(KV_SOURCE_DIR) + "/assets");
-    SceneManager::load_build_list();
-    register_engine_types(Registry::global());
-    if (register_types) register_types(Registry::global());
-    Random::seed(seed);
-    Time::reset();
-    Pause::reset();
-    MainThreadQueue::clear();
-    Input::state() = InputState{};
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "harness";
     for (char& c : name)
@@ -48,11 +40,21 @@ SceneHarness::SceneHarness(void (*register_types)(Registry&), uint64_t seed)
                .string();
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
-    reopen_store();
-    world_ = std::make_unique<World>();
-    world_->make_current();
-    loop_ = std::make_unique<FrameLoop>(*world_);
-    loop_->add_hook(FramePhase::input, [this](float) {
+
+    // The engine boots as the app boots it: the assets' settings, the build list, the store in
+    // this test's folder, silent audio on the game clock.
+    EngineConfig config;
+    config.assets_root = std::string(KV_SOURCE_DIR) + "/assets";
+    config.data_dir = dir_;
+    config.settings_json = settings_json;
+    config.load_settings = false;  // a test sets what it needs before or through the harness
+    config.headless = true;
+    config.stamps_follow_game_time = false;  // tests that read stamps compare with the real clock
+    config.seed = seed;
+    if (register_types) config.register_types = register_types;
+    engine_ = std::make_unique<Engine>(config);
+    if (!engine_->store()) ADD_FAILURE() << "the test's store did not open in " << dir_;
+    engine_->loop().add_hook(FramePhase::input, [this](float) {
         auto& p = *pending_;
         if (p.has_pointer) Input::set_pointer(p.pointer, p.held);
         p.has_pointer = false;
@@ -61,34 +63,22 @@ SceneHarness::SceneHarness(void (*register_types)(Registry&), uint64_t seed)
         for (Key k : p.keys) Input::state().keys_down.push_back(k);
         p.keys.clear();
     });
-    install_engine_systems(*loop_);
 }
 
 SceneHarness::~SceneHarness() {
-    world_->replace_scene("");
-    SceneLoader::forget_world(*world_);
-    loop_.reset();
-    world_.reset();
-    Prefs::install(nullptr);
-    store_.reset();
+    engine_.reset();
     std::filesystem::remove_all(dir_);
 }
 
 void SceneHarness::reopen_store() {
-    Prefs::install(nullptr);
-    store_.reset();
-    auto s = KeyValueStore::open(dir_ + "/progress.db");
-    if (!s)
-        ADD_FAILURE() << s.error();
-    else
-        store_ = std::move(s.value());
-    Prefs::install(store_.get());
+    engine_->reopen_store();
+    if (!engine_->store()) ADD_FAILURE() << "the test's store did not reopen in " << dir_;
 }
 
 bool SceneHarness::load_file(const std::string& path) {
     std::string full = path;
     if (!path.empty() && path[0] != '/') full = std::string(KV_SOURCE_DIR) + "/" + path;
-    auto r = SceneLoader::load_scene_file(*world_, full);
+    auto r = SceneLoader::load_scene_file(engine_->world(), full);
     error_ = r ? "" : r.error();
     return bool(r);
 }
@@ -100,13 +90,13 @@ bool SceneHarness::load_scene(const std::string& name) {
 }
 
 bool SceneHarness::load_text(const std::string& text) {
-    auto r = SceneLoader::load_scene_text(*world_, text, "fixture");
+    auto r = SceneLoader::load_scene_text(engine_->world(), text, "fixture");
     error_ = r ? "" : r.error();
     return bool(r);
 }
 
 void SceneHarness::step(int frames) {
-    for (int i = 0; i < frames; ++i) loop_->frame(1.0f / 60.0f);
+    for (int i = 0; i < frames; ++i) engine_->loop().frame(1.0f / 60.0f);
 }
 
 void SceneHarness::step_seconds(double seconds) {
@@ -138,7 +128,7 @@ void SceneHarness::press_key(int key) {
 
 GameObject* SceneHarness::object(const std::string& id) const {
     GameObject* found = nullptr;
-    world_->for_each_loaded_object([&](GameObject* go) {
+    engine_->world().for_each_loaded_object([&](GameObject* go) {
         if (!found && go->file_id() == id) found = go;
     });
     return found;

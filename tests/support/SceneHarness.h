@@ -1,11 +1,12 @@
 #pragma once
-// SceneHarness: a whole engine for a test. It makes a fresh World current, registers the engine's
-// and the game's types, opens an in-memory-like store in a temporary folder, loads a fixture or
-// a real scene, feeds the joystick or pointer, steps whole frames of 1/60 s, and lets a test
-// read objects by their scene-file id.
+// SceneHarness: a whole engine for a test, booted by the same Engine class as the app (settings,
+// build list, types, silent audio, the scene-loaded trace), with its store in a temporary folder
+// that is removed at the end. It loads a fixture or a real scene, feeds the joystick or pointer,
+// steps whole frames of 1/60 s, and lets a test read objects by their scene-file id.
 #include <memory>
 #include <string>
 
+#include "platform/app/Engine.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -14,7 +15,9 @@
 class SceneHarness {
 public:
     /// `register_types` adds the game's types (pass register_game_types for game tests).
-    explicit SceneHarness(void (*register_types)(class Registry&) = nullptr, uint64_t seed = 1);
+    /// `settings_json` replaces the settings file for this test (a JSON object's text).
+    explicit SceneHarness(void (*register_types)(class Registry&) = nullptr, uint64_t seed = 1,
+                          const std::string& settings_json = "");
     ~SceneHarness();
 
     /// Loads a scene file by path (absolute, or relative to the repository). False on error;
@@ -49,18 +52,17 @@ public:
         return go ? go->get_component<T>() : nullptr;
     }
 
-    World& world() { return *world_; }
-    FrameLoop& loop() { return *loop_; }
-    KeyValueStore& store() { return *store_; }
+    World& world() { return engine_->world(); }
+    FrameLoop& loop() { return engine_->loop(); }
+    KeyValueStore& store() { return *engine_->store(); }
+    Engine& engine() { return *engine_; }
     /// The temporary data folder of this harness.
     const std::string& data_dir() const { return dir_; }
     /// Closes and reopens the store file (persistence tests).
     void reopen_store();
 
 private:
-    std::unique_ptr<World> world_;
-    std::unique_ptr<FrameLoop> loop_;
-    std::unique_ptr<KeyValueStore> store_;
+    std::unique_ptr<Engine> engine_;
     std::string dir_;
     std::string error_;
     struct Pending;

@@ -6,6 +6,7 @@
 
 #include "platform/app/CommandLine.h"
 #include "platform/app/DataDir.h"
+#include "platform/app/Engine.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/app/OnlineServices.h"
 #include "platform/app/Runner.h"
@@ -72,39 +73,28 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     else
         Log::error(log_file.error() + "; the log goes to standard error only");
     if (!cl->trace.empty()) Trace::open(cl->trace);
-    Assets::set_root(find_assets());
-    Settings::load(cl->settings);
-    if (Status s = SceneManager::load_build_list(); !s) Log::error(s.error());
+
+    // With no --seed every launch races differently; the seed is named so a run can be replayed.
+    EngineConfig config;
+    config.assets_root = find_assets();
+    config.data_dir = data.value();
+    config.settings_file = cl->settings;
+    config.headless = cl->headless;
+    config.seed = cl->seed ? *cl->seed : clock_seed();
+    config.song = cl->song;
+    config.register_types = game.register_types;
+    auto engine = std::make_unique<Engine>(config);
+    Log::infof("seed {} (replay with --seed {})", config.seed, config.seed);
+    Trace::event("seed", {{"seed", config.seed}});
+    FrameLoop& loop = engine->loop();
     if (!cl->scene.empty() && !SceneManager::in_build_list(cl->scene)) {
         std::fprintf(stderr, "kestrovan: --scene '%s' is not a scene of the build list\n%s",
                      Log::cut_value(cl->scene).c_str(), CommandLine::usage().c_str());
+        engine.reset();
         Trace::close();
         Log::open_file("");
         return 2;
     }
-
-    auto store = KeyValueStore::open(data.value() + "/progress.db");
-    if (!store) Log::error(store.error());
-    Prefs::install(store ? store.value().get() : nullptr);
-
-    // With no --seed every launch races differently; the seed is named so a run can be replayed.
-    const unsigned long long seed = cl->seed ? *cl->seed : clock_seed();
-    Random::seed(seed);
-    Time::reset();
-    LocalClock::follow_game_time(cl->headless);
-    Log::infof("seed {} (replay with --seed {})", seed, seed);
-    Trace::event("seed", {{"seed", seed}});
-    register_engine_types(Registry::global());
-    if (game.register_types) game.register_types(Registry::global());
-
-    // Headless runs stay silent and follow the game clock; a window opens the sound card, or runs
-    // silent the same way (with one information line) when none opens.
-    AudioSystem::open(cl->headless ? AudioMode::silent : AudioMode::device);
-    SongLibrary::configure(data.value(), cl->song);
-
-    World world;
-    world.make_current();
-    FrameLoop loop(world);
 
     std::unique_ptr<InputSource> input;
     if (!cl->input.empty()) {
@@ -120,18 +110,13 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
         loop.add_hook(FramePhase::input,
                       [src](float) { src->poll(Time::frame_count(), Time::time()); });
     }
-    install_engine_systems(loop);
     open_online_services(loop, data.value());
-
-    SceneManager::set_on_loaded([](const std::string& name) {
-        Trace::event("scene_loaded", {{"scene", name}});
-    });
     std::string first = cl->scene;
     if (first.empty())
         first = SceneManager::build_list().empty() ? "Splash" : SceneManager::build_list()[0];
-    SceneManager::load_scene_now(first);
+    engine->load_scene_now(first);
     // Start and awake have run; the level takes effect before the first frame's start().
-    if (cl->level) Prefs::set_int("level_general", *cl->level);
+    if (cl->level && game.set_level) game.set_level(*cl->level);
 
     RunOptions opts;
     opts.frames = cl->frames;
@@ -142,10 +127,8 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     const int status = cl->headless ? run_headless(loop, opts) : run_windowed(loop, opts);
 
     close_online_services();
-    world.replace_scene("");
-    AudioSystem::close();
+    engine.reset();  // the scene's last calls may still log and trace
     Trace::close();
-    Prefs::install(nullptr);
     Log::open_file("");
     return status;
 }

@@ -17,6 +17,8 @@ struct GameHooks {
     std::function<void(Registry&)> register_types;
     /// The autoplay bot as an input source (for --autoplay).
     std::function<std::unique_ptr<InputSource>()> make_autoplay;
+    /// Sets the stored level before the first frame (for --level); the store's keys are the game's.
+    std::function<void(int level)> set_level;
 };
 
 /// Runs the app; returns the process exit status (2 for a bad command line).

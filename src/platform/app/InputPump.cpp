@@ -1,6 +1,18 @@
 #include "platform/app/InputPump.h"
 
+#include <nlohmann/json.hpp>
+
 #include "platform/app/Window.h"
+#include "platform/core/Pause.h"
+#include "platform/core/Trace.h"
+
+namespace {
+void set_background(bool on) {
+    if (Pause::has(PauseReason::background) == on) return;
+    Pause::set(PauseReason::background, on);
+    Trace::event("pause", {{"on", on}, {"reason", "background"}});
+}
+}  // namespace
 
 InputPump::InputPump(Window& window) : window_(window) {}
 
@@ -50,8 +62,16 @@ bool InputPump::apply(const WindowEvent& e, EventInput& in) {
         case WindowEvent::Type::text_input:
             in.text(e.text);
             break;
+        // As a phone app does in the background, the game holds still while its window has no
+        // focus or is minimised; the frame loop keeps drawing and reading input.
         case WindowEvent::Type::focus_lost:
+        case WindowEvent::Type::minimized:
             in.focus_lost();
+            set_background(true);
+            break;
+        case WindowEvent::Type::focus_gained:
+        case WindowEvent::Type::restored:
+            set_background(false);
             break;
         default:
             break;

@@ -143,6 +143,15 @@ bool Window::poll_event(WindowEvent& out) {
                     out.type = WindowEvent::Type::focus_gained;
                     return true;
                 }
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED ||
+                    e.window.event == SDL_WINDOWEVENT_HIDDEN) {
+                    out.type = WindowEvent::Type::minimized;
+                    return true;
+                }
+                if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                    out.type = WindowEvent::Type::restored;
+                    return true;
+                }
                 break;
             case SDL_MOUSEBUTTONDOWN:
             case SDL_MOUSEBUTTONUP:

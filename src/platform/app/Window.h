@@ -30,6 +30,8 @@ struct WindowEvent {
         text_input,
         focus_lost,
         focus_gained,
+        minimized,
+        restored,
     };
     Type type = Type::quit;
     float x = 0, y = 0;  // pointer position, drawable pixels

@@ -460,10 +460,11 @@ void UiBatch::quad(const Vec2 corners[4], const Vec2 uvs[4], TextureId texture, 
     impl_->add_quad(corners, uvs, color, Shade::image, texture);
 }
 
-void UiBatch::text(std::string_view text, const BatchRect& box, const TextStyle& style) {
+void UiBatch::text(std::string_view text, const BatchRect& box, const TextStyle& given) {
     Impl& b = *impl_;
-    if (!b.font || text.empty() || style.size <= 0) return;
+    if (!b.font || text.empty() || given.size <= 0) return;
     Font& font = *b.font;
+    TextStyle style = given;
     std::vector<std::string> lines;
     if (style.wrap) {
         lines = font.wrap(text, style.size, box.width);
@@ -474,6 +475,10 @@ void UiBatch::text(std::string_view text, const BatchRect& box, const TextStyle&
                 lines.emplace_back(text.substr(start, i - start));
                 start = i + 1;
             }
+        // A line wider than its box ("LEVEL 100000") shrinks until it fits, never runs over.
+        float widest = 0.0f;
+        for (const auto& l : lines) widest = std::max(widest, font.line_width(l, style.size));
+        if (box.width > 0 && widest > box.width) style.size *= box.width / widest;
     }
     const float line_h = font.line_height(style.size) * style.line_spacing;
     const float total = line_h * float(lines.size());

@@ -2,6 +2,7 @@
 
 #include "platform/app/InputPump.h"
 #include "platform/app/Window.h"
+#include "platform/core/Pause.h"
 
 namespace {
 WindowEvent pointer(WindowEvent::Type type, float x, float y, bool touch, int64_t id = 0,
@@ -73,4 +74,29 @@ TEST(InputPump, WindowEventsBecomeInput) {
     WindowEvent quit;
     quit.type = T::quit;
     EXPECT_FALSE(InputPump::apply(quit, in));
+}
+
+// As a phone app in the background: the game holds still while its window has no focus or is
+// minimised, and carries on when it is back. The player's own pause is left as it was.
+TEST(InputPump, LosingFocusOrMinimisingPausesTheGameUntilItIsBack) {
+    using T = WindowEvent::Type;
+    struct Case {
+        T away, back;
+    };
+    for (const Case& c : {Case{T::focus_lost, T::focus_gained}, Case{T::minimized, T::restored},
+                          Case{T::minimized, T::focus_gained}}) {
+        Pause::reset();
+        EventInput in;
+        WindowEvent e;
+        e.type = c.away;
+        EXPECT_TRUE(InputPump::apply(e, in));
+        EXPECT_TRUE(Pause::has(PauseReason::background));
+        EXPECT_TRUE(Pause::active());
+        Pause::set(PauseReason::menu, true);
+        e.type = c.back;
+        EXPECT_TRUE(InputPump::apply(e, in));
+        EXPECT_FALSE(Pause::has(PauseReason::background));
+        EXPECT_TRUE(Pause::has(PauseReason::menu));
+    }
+    Pause::reset();
 }

@@ -178,16 +178,16 @@ TEST(PhysicsCompound, RigidBodyWithoutItsOwnColliderSaysSoOnceAndStaysPut) {
 }
 
 TEST(PhysicsLayers, SettingsSetGravityAndIgnoredPairsAndBadEntriesAreSkipped) {
-    Settings::set_json(nlohmann::json::parse(R"({"physics": {
+    const char* settings = R"({"physics": {
         "gravity": [0, -20, 0],
-        "ignore_layer_collision": [[10, 11], [3, 40], "x"]}})"));
+        "ignore_layer_collision": [[10, 11], [3, 40], "x"]}})";
     std::vector<std::string> errors;
     Log::set_stderr_enabled(false);
     const int sink = Log::add_sink([&](LogLevel level, std::string_view line) {
         if (level == LogLevel::error) errors.emplace_back(line);
     });
     {
-        SceneHarness h(reg);
+        SceneHarness h(reg, 1, settings);
         ASSERT_TRUE(h.load_text(R"({"objects": [
           {"id": "floor", "name": "Floor", "layer": 11, "position": [0, -0.5, 0],
            "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},

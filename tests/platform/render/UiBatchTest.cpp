@@ -11,6 +11,7 @@
 #include "platform/app/Window.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextureCache.h"
+#include "platform/render/Font.h"
 #include "support/OffscreenWindow.h"
 
 namespace {
@@ -92,6 +93,31 @@ TEST_F(UiBatchDraw, RoundedPanelsMatchTheDiscDrawnAsANineSlice) {
     // And the corners did let the background through.
     EXPECT_EQ(cut.pixel(21, 21), whole.pixel(21, 21));
     EXPECT_NE(cut.pixel(21, 21)[0], 255);
+}
+
+// A line wider than its box shrinks to fit it: "LEVEL 100000" at a large size stays inside.
+TEST_F(UiBatchDraw, ALineTooWideForItsBoxShrinksToFitIt) {
+    const BatchRect box{170, 400, 200, 120};
+    TextStyle style;
+    style.size = 80;
+    style.color = Vec4(1.0f);
+    style.horizontal = BatchAlign::center;
+    style.vertical = BatchAlign::center;
+    auto font = Font::load(Font::default_path());
+    ASSERT_TRUE(font) << font.error();
+    batch->set_font(&font.value());
+    const ImageData bare = draw([] {});
+    const ImageData pic = draw([&] { batch->text("LEVEL 100000", box, style); });
+    int inside = 0, outside = 0;
+    for (int y = 0; y < pic.height(); ++y)
+        for (int x = 0; x < pic.width(); ++x) {
+            if (pic.pixel(x, y) == bare.pixel(x, y)) continue;
+            const bool in = x >= box.x - 1 && x < box.x + box.width + 1;
+            (in ? inside : outside) += 1;
+        }
+    EXPECT_GT(inside, 200) << "the text was not drawn";
+    EXPECT_EQ(outside, 0) << "the text ran past its box";
+    batch->set_font(nullptr);
 }
 
 // Large draws of a picture with plain parts paint them as plain colour; the picture must be
