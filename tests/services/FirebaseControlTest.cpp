@@ -128,11 +128,8 @@ TEST_F(ServicesTest, BadRemoteValuesGetOneErrorLineAndNeverChangeTheStoredValue)
         Prefs::set_int("TimeShowAdsGameOver", 321);
         Prefs::set_int("coin", 40);
         h->step(3);
-        for (int i = 0; i < 200 && !has_line("Fetch completed") && !has_line("Fetch encountered");
-             ++i) {
-            h->step();
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        }
+        ASSERT_TRUE(step_until(
+            [&] { return has_line("Fetch completed") || has_line("Fetch encountered"); }));
         h->step(3);
         EXPECT_EQ(error_count(), 1);
         EXPECT_EQ(Prefs::get_int("TimeShowAdsGameOver", 0), 321);

@@ -67,15 +67,21 @@ protected:
         h.reset();
         MainThreadQueue::clear();
     }
-    /// Steps until a log line holds `text` (at most `frames` frames).
-    bool step_until_line(const std::string& text, int frames = 300) {
-        for (int i = 0; i < frames; ++i) {
-            if (has_line(text)) return true;
+    /// Steps until `done()`: at least `frames` frames, and while a worker's reply may still be
+    /// on its way, up to 5 s of real time (a loaded CI machine is slow).
+    template <typename Pred>
+    bool step_until(Pred done, int frames = 300) {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+        for (int i = 0; !done(); ++i) {
+            if (i >= frames && std::chrono::steady_clock::now() > end) return false;
             h->step();
-            if (i > 30 && !has_line(text))
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (i > 30) std::this_thread::sleep_for(std::chrono::milliseconds(2));
         }
-        return has_line(text);
+        return true;
+    }
+    /// Steps until a log line holds `text` (as step_until).
+    bool step_until_line(const std::string& text, int frames = 300) {
+        return step_until([&] { return has_line(text); }, frames);
     }
     bool has_line(const std::string& text) const {
         return std::any_of(lines.begin(), lines.end(),
