@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "FrameReport.h"
 #include "autoplay/Autoplay.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
@@ -19,20 +20,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
-namespace {
-double thread_cpu_seconds() {
-    timespec ts{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) * 1e-9;
-}
-
-double percentile(std::vector<double> v, double p) {
-    if (v.empty()) return 0.0;
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
-}  // namespace
+using bench::percentile;
+using bench::thread_cpu_seconds;
 
 int main(int argc, char** argv) {
     const int level = argc > 1 ? std::atoi(argv[1]) : 0;

@@ -297,7 +297,7 @@ def hud():
         ui("coin_corner_icon", "Coin", (0, 0.5), (44, 44), (34, 0),
            comps=[image(WHITE, sprite="sprites/coin.png")]),
         label("coin_total", "0", (0.5, 0.5), (110, 56), (22, 0), 36)])
-    progress = ui("song_progress", "SongProgress", (0.5, 1), (330, 34), (-60, -50), children=[
+    progress = ui("song_progress", "SongProgress", (0.5, 1), (290, 34), (-75, -50), children=[
         ui("song_track", "Track", (0, 0), (0, 0), anchor_max=(1, 1),
            comps=[image(TRACK, radius=17)]),
         ui("song_fill", "Fill", (0, 0), (0, 0), anchor_max=(1, 1),
@@ -346,7 +346,7 @@ def touch_to_start():
 def result_panel(oid, title, title_colour, buttons, card_h):
     card = panel(oid + "_card", CARD, (0.5, 0.5), (460, card_h), (0, -60), radius=40,
                  comps=[pop(0.6, 0.28)], children=[
-        label(oid + "_title", title, (0.5, 1), (440, 100), (0, -70), 58, title_colour, 4.0),
+        label(oid + "_title", title, (0.5, 1), (440, 100), (0, -70), 46, title_colour, 4.0),
         label(oid + "_caption", "COINS EARNED", (0.5, 1), (400, 40), (0, -150), 26, INK, 0.0),
         panel(oid + "_coins_back", SHADE, (0.5, 1), (220, 70), (0, -210), radius=35, children=[
             ui(oid + "_coin_icon", "Coin", (0, 0.5), (48, 48), (38, 0),
@@ -377,7 +377,7 @@ def unlock_popup():
 def canvas():
     win = result_panel("win_panel", "SONG COMPLETE!", GOLD, [
         button("btn_bonus_next", "NEXT", GREEN, (0.5, 0), (320, 110), (0, 60),
-               [call("win_panel", "GameResultControl", "PressNext")], 52)], 520)
+               [call("win_panel", "GameResultControl", "PressNext")], 52)], 440)
     lose = result_panel("lose_panel", "OUCH!", RED, [
         button("btn_bonus_lose_next", "NEXT", GREEN, (0.5, 0), (300, 100), (0, 150),
                [call("lose_panel", "GameResultControl", "PressNext")], 48),

@@ -60,6 +60,20 @@ SWING=$(awk -v t="$SWUNG" 'BEGIN { printf "%.2f", t + 1.0 }')
 "$GAME" --data-dir "$WORK/swing" --level 4 --seed 2 --autoplay --seconds "$SWING" \
     --screenshot "$SWING":"$OUT/swing.png"
 
+# The music bonus level (shown level 3): the tap-to-start overlay before the bot taps, the run
+# with the visualiser, and the result panel after the song is won. A headless run of the same
+# seed finds when the song ends.
+"$GAME" --headless --data-dir "$WORK/probe_bonus" --scene LevelBonus --level 2 --seed 1 \
+    --autoplay --trace "$WORK/bonus.trace" --seconds 120 2>/dev/null
+WON=$(sed -n 's/.*"time":\([0-9.]*\),"event":"bonus_result".*"result":"win".*/\1/p' "$WORK/bonus.trace" | head -n 1)
+[ -n "$WON" ] || { echo "the bot did not win the bonus song; no result panel taken" >&2; exit 1; }
+RESULT=$(awk -v t="$WON" 'BEGIN { printf "%.2f", t + 0.45 }')
+"$GAME" --data-dir "$WORK/bonus" --scene LevelBonus --level 2 --seed 1 --autoplay \
+    --seconds "$RESULT" \
+    --screenshot 0.4:"$OUT/bonus_start.png" \
+    --screenshot 14:"$OUT/bonus_run.png" \
+    --screenshot "$RESULT":"$OUT/bonus_result.png"
+
 # The reminder's toast: a reminder left from an earlier start falls due 1 s into this one (the
 # clock setting starts the wall clock just before it), over the splash of a first start.
 mkdir -p "$WORK/toast"
@@ -70,5 +84,24 @@ JSON
 echo '{"clock": {"start_unix_ms": 1798154999000}}' > "$WORK/toast.settings.json"
 "$GAME" --data-dir "$WORK/toast" --seed 2 --settings "$WORK/toast.settings.json" --seconds 2 \
     --screenshot 2:"$OUT/reminder_toast.png"
+
+# The pause menu: Play, then the pause button mid-race (frames, as game time stands still while
+# paused; the run ends by frame count for the same reason).
+cat > "$WORK/pause.json" <<'JSON'
+{"events": [
+  {"frame": 30, "pointer": [270, 750], "held": true},
+  {"frame": 32, "pointer": [270, 750], "held": false},
+  {"frame": 900, "pointer": [62, 50], "held": true},
+  {"frame": 902, "pointer": [62, 50], "held": false}
+]}
+JSON
+"$GAME" --data-dir "$WORK/pause" --scene GamePlay --seed 3 --input "$WORK/pause.json" \
+    --frames 930 --screenshot 15.02:"$OUT/pause_menu.png"
+
+# The video buttons while no rewarded video is ready: ads that never fill.
+sed 's/"fill_rate": 1.0/"fill_rate": 0.0/' assets/settings.json > "$WORK/noads.json"
+"$GAME" --data-dir "$WORK/noads" --seed 2 --autoplay --settings "$WORK/noads.json" \
+    --seconds "$WIN" --screenshot 16:"$OUT/video_buttons_dimmed.png" \
+    --screenshot "$WIN":"$OUT/win_video_dimmed.png"
 
 echo "screenshots written to $OUT/"

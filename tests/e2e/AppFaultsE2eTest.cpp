@@ -28,7 +28,8 @@ long long seed_of(const std::vector<nlohmann::json>& events) {
 }  // namespace
 
 TEST(AppFaults, ARacePlaysTheRisingCollectChainAndEveryLineHasOneTimeFormat) {
-    const std::string dir = fresh_dir("sound");
+    const TempDir dir_tmp("sound");
+    const std::string& dir = dir_tmp.path();
     ASSERT_EQ(run_kestrovan("--headless --data-dir '" + dir + "' --scene GamePlay --seed 1 "
                             "--autoplay --trace '" + dir + "/t.jsonl' --seconds 30"),
               0);
@@ -56,7 +57,8 @@ TEST(AppFaults, ARacePlaysTheRisingCollectChainAndEveryLineHasOneTimeFormat) {
 }
 
 TEST(AppFaults, WithNoSeedEachLaunchDiffersAndItsSeedReplaysIt) {
-    const std::string dir = fresh_dir("seed");
+    const TempDir dir_tmp("seed");
+    const std::string& dir = dir_tmp.path();
     const std::string common = "--headless --scene GamePlay --level 4 --autoplay --seconds 12 ";
     ASSERT_EQ(run_kestrovan(common + "--data-dir '" + dir + "/a' --trace '" + dir + "/a.jsonl'"), 0);
     ASSERT_EQ(run_kestrovan(common + "--data-dir '" + dir + "/b' --trace '" + dir + "/b.jsonl'"), 0);
@@ -76,7 +78,8 @@ TEST(AppFaults, WithNoSeedEachLaunchDiffersAndItsSeedReplaysIt) {
 }
 
 TEST(AppFaults, TheTerminalShowsNoDebugLinesUnlessVerbose) {
-    const std::string dir = fresh_dir("quiet");
+    const TempDir dir_tmp("quiet");
+    const std::string& dir = dir_tmp.path();
     const std::string args = "--headless --scene GamePlay --seed 1 --autoplay --seconds 20 ";
     ASSERT_EQ(run_keeping_stderr(args + "--data-dir '" + dir + "/q'", dir + "/q.err"), 0);
     const std::string quiet = read_file(dir + "/q.err");
@@ -95,7 +98,8 @@ TEST(AppFaults, TheTerminalShowsNoDebugLinesUnlessVerbose) {
 // stays, one error line says why, and no "scene_loaded" claims the race is in.
 TEST(AppFaults, ABrokenRaceSceneKeepsTheLoadingScreenWithOneErrorAndNoLoadedEvent) {
     namespace fs = std::filesystem;
-    const std::string dir = fresh_dir("broken-scene");
+    const TempDir dir_tmp("broken-scene");
+    const std::string& dir = dir_tmp.path();
     const fs::path assets = fs::path(dir) / "assets";
     fs::create_directories(assets / "scenes");
     for (const auto& entry : fs::directory_iterator(fs::path(KV_SOURCE_DIR) / "assets"))

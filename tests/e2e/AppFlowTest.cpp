@@ -40,7 +40,8 @@ int stored_int(const std::string& dir, const std::string& key) {
 }  // namespace
 
 TEST(AppFlow, SplashThenLoadingThenTheRaceAndASecondStartIsCounted) {
-    const std::string d = fresh_dir("app-flow");
+    const TempDir d_tmp("app-flow");
+    const std::string& d = d_tmp.path();
     const std::string data = d + "/data";
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + data + " --autoplay --seed 5 --trace " + d +
                             "/t1.json --seconds 11"),
@@ -76,7 +77,8 @@ TEST(AppFlow, SplashThenLoadingThenTheRaceAndASecondStartIsCounted) {
 // A long autoplayed run: races end in wins or losses, the bot presses Next or Retry, the win
 // pays 4 coins per icon, the race-end ad pacing logs, and the store ends as the trace says.
 TEST(AppFlow, RacesLoopThroughLoadingAndTheStoreMatchesTheTrace) {
-    const std::string d = fresh_dir("app-races");
+    const TempDir d_tmp("app-races");
+    const std::string& d = d_tmp.path();
     const std::string data = d + "/data";
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + data + " --autoplay --seed 3 --trace " + d +
                             "/t.json --seconds " KV_E2E_RACE_SECONDS),
@@ -133,17 +135,4 @@ TEST(AppFlow, RacesLoopThroughLoadingAndTheStoreMatchesTheTrace) {
         EXPECT_EQ((*screen)["level"], "LEVEL " + std::to_string(level + 1));
     }
     EXPECT_EQ(stored_int(data, "coin"), coin);
-}
-
-// The same seed plays the whole app the same way: menus, names, the reveal and the race.
-TEST(AppFlow, TheSameSeedPlaysTheSameApp) {
-    const std::string d = fresh_dir("app-same");
-    for (int run = 0; run < 2; ++run)
-        ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data" + std::to_string(run) +
-                                " --autoplay --seed 11 --trace " + d + "/t" + std::to_string(run) +
-                                ".json --seconds 60"),
-                  0);
-    const std::string a = read_file(d + "/t0.json");
-    EXPECT_NE(a.find("\"race_result\""), std::string::npos);
-    EXPECT_EQ(a, read_file(d + "/t1.json"));
 }

@@ -49,7 +49,8 @@ int run_with(const std::string& d, const std::string& name, const nlohmann::json
 }  // namespace
 
 TEST(BackendE2e, ARemoteValueIsStoredAsItsLow32BitsAndAnOfflineStartKeepsIt) {
-    const std::string d = fresh_dir("backend-remote");
+    const TempDir d_tmp("backend-remote");
+    const std::string& d = d_tmp.path();
     {
         LoopbackHttpServer server(R"({"TimeShowAdsGameOver": 5000000000})");
         // Headless frames do not wait for the network: the run lasts into the race, so the reply
@@ -82,7 +83,8 @@ TEST(BackendE2e, ARemoteValueIsStoredAsItsLow32BitsAndAnOfflineStartKeepsIt) {
 }
 
 TEST(BackendE2e, MissingDependenciesWriteTheOneErrorLineAndTheGameRunsOn) {
-    const std::string d = fresh_dir("backend-deps");
+    const TempDir d_tmp("backend-deps");
+    const std::string& d = d_tmp.path();
     ASSERT_EQ(run_with(d, "deps", {{"backend", {{"dependencies", "missing"}}}}, 7), 0);
     const auto lines = log_texts(d + "/deps.trace.json");
     EXPECT_TRUE(has(lines, "E: Could not resolve all Firebase dependencies: missing"));
@@ -92,7 +94,8 @@ TEST(BackendE2e, MissingDependenciesWriteTheOneErrorLineAndTheGameRunsOn) {
 }
 
 TEST(BackendE2e, AMessageInTheInboxIsLoggedWithItsSender) {
-    const std::string d = fresh_dir("backend-inbox");
+    const TempDir d_tmp("backend-inbox");
+    const std::string& d = d_tmp.path();
     std::filesystem::create_directories(d + "/data");
     std::ofstream(d + "/data/inbox.jsonl") << "{\"from\": \"/topics/weekend-cup\"}\n";
     ASSERT_EQ(run_with(d, "inbox", nlohmann::json::object(), 1), 0);
@@ -103,7 +106,8 @@ TEST(BackendE2e, AMessageInTheInboxIsLoggedWithItsSender) {
 }
 
 TEST(BackendE2e, TwoStartsAMinuteApartLeaveTwoRemindersAndADueOneShowsWhileTheGameRuns) {
-    const std::string d = fresh_dir("backend-remind");
+    const TempDir d_tmp("backend-remind");
+    const std::string& d = d_tmp.path();
     const int64_t t0 = 1798140600000;  // an evening in late December
     ASSERT_EQ(run_with(d, "first", {{"clock", {{"start_unix_ms", t0}}}}, 1), 0);
     ASSERT_EQ(run_with(d, "second", {{"clock", {{"start_unix_ms", t0 + 60'000}}}}, 1), 0);

@@ -5,10 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cmath>
 #include <sstream>
 #include <vector>
 
 #include "RunHelpers.h"
+#include "platform/audio/AudioClip.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace {
@@ -42,7 +44,8 @@ std::vector<nlohmann::json> first_visit(const std::vector<nlohmann::json>& t,
 }  // namespace
 
 TEST(BonusEndToEnd, TheBotWinsTheSongAndTheCoinsArePaidOnce) {
-    const std::string d = fresh_dir("bonus-win");
+    const TempDir d_tmp("bonus-win");
+    const std::string& d = d_tmp.path();
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + d +
                             "/data --scene LevelBonus --level 2 "
                             "--autoplay --seed 1 --trace " +
@@ -97,7 +100,8 @@ TEST(BonusEndToEnd, TheBotWinsTheSongAndTheCoinsArePaidOnce) {
 }
 
 TEST(BonusEndToEnd, TheWholeAppLoopsThroughTheBonusLevelIntoTheNextRaces) {
-    const std::string d = fresh_dir("bonus-loop");
+    const TempDir d_tmp("bonus-loop");
+    const std::string& d = d_tmp.path();
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data --autoplay --seed 1 --trace " +
                             d + "/t.json --seconds 1500"),
               0);
@@ -127,4 +131,32 @@ TEST(BonusEndToEnd, TheWholeAppLoopsThroughTheBonusLevelIntoTheNextRaces) {
     ASSERT_GE(levels_left_from_bonus.size(), 2u);
     EXPECT_EQ(levels_left_from_bonus[0], 3);
     EXPECT_EQ(levels_left_from_bonus[1], 6);
+}
+
+TEST(BonusEndToEnd, ASongOfThePlayersOwnSetsTheLevelsLength) {
+    const std::string d = fresh_dir("bonus-own-song");
+    // Twenty seconds of a low hum with a beat: bin 0 hears it, so the track is laid to it.
+    const int rate = 44100;
+    std::vector<float> s(size_t(20 * rate));
+    for (size_t i = 0; i < s.size(); ++i) {
+        const double t = double(i) / rate;
+        const double beat = std::fmod(t, 0.5) < 0.25 ? 1.0 : 0.4;
+        s[i] = float(0.3 * beat * std::sin(2.0 * 3.14159265358979 * 30.0 * t));
+    }
+    ASSERT_TRUE(AudioClip::from_samples(std::move(s), 1, rate, "mine")->save(d + "/my_song.wav"));
+    ASSERT_EQ(run_kestrovan("--headless --data-dir " + d +
+                            "/data --scene LevelBonus --level 2 "
+                            "--autoplay --seed 1 --song " +
+                            d + "/my_song.wav --trace " + d + "/t.json --seconds 40"),
+              0);
+    const auto t = first_visit(trace_of(d + "/t.json"), "LevelBonus");
+    const auto started = events(t, "bonus_started");
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0]["song"], "my_song.wav");
+    EXPECT_NEAR(started[0]["length"].get<double>(), 20.0, 0.01);
+    const auto results = events(t, "bonus_result");
+    ASSERT_EQ(results.size(), 1u);
+    EXPECT_EQ(results[0]["result"], "win");
+    EXPECT_NEAR(results[0]["song_time"].get<double>(), 20.0, 0.05);
+    EXPECT_GT(events(t, "note_placed").size(), 4u);
 }

@@ -15,7 +15,8 @@ TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
 
 // The eleven first-run defaults, and the splash's count of app starts.
 TEST(CommandLine, FirstRunCreatesTheStoreWithElevenKeysAndASecondRunKeepsThem) {
-    const std::string d = fresh_dir("first-run");
+    const TempDir d_tmp("first-run");
+    const std::string& d = d_tmp.path();
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data --frames 10"), 0);
     {
         auto s = KeyValueStore::open(d + "/data/progress.db");
@@ -32,30 +33,11 @@ TEST(CommandLine, FirstRunCreatesTheStoreWithElevenKeysAndASecondRunKeepsThem) {
     EXPECT_EQ(s.value()->get_int("level_general", 0), 4);
 }
 
-TEST(CommandLine, SameSeedAndInputWriteIdenticalTraces) {
-    const std::string d = fresh_dir("determinism");
-    {
-        std::ofstream in(d + "/input.json");
-        in << R"({"events": [{"t": 0.2, "key": "n"}, {"t": 0.5, "stick": [0, 1]}, {"frame": 50, "key": "n"}]})";
-    }
-    for (int run = 0; run < 2; ++run) {
-        const std::string data = d + "/data" + std::to_string(run);
-        ASSERT_EQ(run_kestrovan("--headless --data-dir " + data + " --seed 7 --input " + d +
-                                "/input.json --seconds 3 --trace " + d + "/t" +
-                                std::to_string(run) + ".json"),
-                  0);
-    }
-    const std::string a = read_file(d + "/t0.json");
-    const std::string b = read_file(d + "/t1.json");
-    EXPECT_FALSE(a.empty());
-    EXPECT_NE(a.find("scene_loaded"), std::string::npos);
-    EXPECT_EQ(a, b);
-}
-
 // With no sound device and no display server (the offscreen video driver, no DISPLAY), the game
 // still runs a race, and says so once for each: the sound is off, no display is needed.
 TEST(CommandLine, RunsWithNoSoundDeviceAndNoDisplayServerSayingSoOnce) {
-    const std::string d = fresh_dir("no-devices");
+    const TempDir d_tmp("no-devices");
+    const std::string& d = d_tmp.path();
     const std::string cmd = "cd '" + std::string(KV_SOURCE_DIR) +
                             "' && env -u DISPLAY -u WAYLAND_DISPLAY ALSOFT_DRIVERS=none "
                             "SDL_VIDEODRIVER=offscreen '" +

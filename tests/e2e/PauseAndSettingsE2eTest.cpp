@@ -47,7 +47,8 @@ std::map<std::string, std::string> store_dump(const std::string& data_dir) {
 }  // namespace
 
 TEST(PauseE2e, ThePauseButtonStopsGameTimeUntilItIsPressedAgain) {
-    const std::string dir = fresh_dir("pause");
+    const TempDir dir_tmp("pause");
+    const std::string& dir = dir_tmp.path();
     nlohmann::json events = nlohmann::json::array();
     tap(events, 30, kPlay);
     tap(events, 900, kPause);  // mid-race
@@ -78,7 +79,8 @@ TEST(PauseE2e, ThePauseButtonStopsGameTimeUntilItIsPressedAgain) {
 }
 
 TEST(SettingsE2e, TheSoundSwitchIsStoredWhenChangedAndTheNextStartHonoursIt) {
-    const std::string dir = fresh_dir("settings");
+    const TempDir dir_tmp("settings");
+    const std::string& dir = dir_tmp.path();
     const std::string data = dir + "/data";
     // A first run writes none of the switches.
     ASSERT_EQ(run_kestrovan("--headless --data-dir '" + data + "' --scene GamePlay --seed 3 --frames 120"), 0);
@@ -117,7 +119,8 @@ TEST(SettingsE2e, TheSoundSwitchIsStoredWhenChangedAndTheNextStartHonoursIt) {
 
 // SDL turns SIGTERM into a request to close the window, as the window's close button does.
 TEST(LeavingE2e, ClosingTheWindowMidRaceSavesNothingNewAndLosesNothing) {
-    const std::string dir = fresh_dir("leaving");
+    const TempDir dir_tmp("leaving");
+    const std::string& dir = dir_tmp.path();
     const std::string data = dir + "/data";
     ASSERT_EQ(run_kestrovan("--headless --data-dir '" + data + "' --scene GamePlay --level 4 "
                             "--seed 3 --frames 60"),

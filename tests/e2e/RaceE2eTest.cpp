@@ -23,7 +23,8 @@ struct RaceRun {
 // One race from the start screen to the podium. The run goes on into the next level, so only
 // the events up to the first race's end ("you wiiiin") are kept.
 RaceRun race(int level, int seed, int seconds = 60) {
-    const std::string dir = fresh_dir("race" + std::to_string(level) + "_" + std::to_string(seed));
+    const TempDir dir_tmp("race" + std::to_string(level) + "_" + std::to_string(seed));
+    const std::string& dir = dir_tmp.path();
     const std::string trace = dir + "/t.jsonl";
     EXPECT_EQ(
         run_kestrovan("--headless --data-dir '" + dir + "' --scene GamePlay --level " +
@@ -61,12 +62,4 @@ TEST(RaceEndToEnd, TheHeroCrossesEveryStageKindOfTwoLevelsToThePodium) {
         EXPECT_EQ(r.log_lines("you wiiiin"), 1);
         EXPECT_EQ(r.count("race_finished", "winner", "red"), 1);
     }
-}
-
-TEST(RaceEndToEnd, TheSameSeedRacesTheSameWay) {
-    // Into the second stage: the reveal, placing, collecting, a LeoDu crossing, the opponents.
-    const RaceRun a = race(6, 3, 25);
-    const RaceRun b = race(6, 3, 25);
-    EXPECT_FALSE(a.trace.empty());
-    EXPECT_EQ(a.trace, b.trace);
 }

@@ -181,66 +181,63 @@ int shadow_pixels(const Picture& pic, Rgb mat) {
     return ::testing::AssertionSuccess();
 }
 
-// The game runs once per process (ctest starts one process per test), so the checks that
-// hold today share one test.
-class RaceScreenshot : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() {
-        setenv("SDL_VIDEODRIVER", "offscreen", 0);  // no display server needed
-        const std::string dir = fresh_dir("race_screenshot");
-        status_ = run_kestrovan("--data-dir '" + dir +
-                                "' --scene GamePlay --level 0 --seed 1 --autoplay --screenshot 3:'" + dir +
-                                "/a.png' --screenshot 20:'" + dir + "/b.png' --seconds 21");
-        early_ = load_png(dir + "/a.png");
-        late_ = load_png(dir + "/b.png");
-    }
-    static const Picture& picture(int i) { return i == 0 ? early_ : late_; }
-    static inline int status_ = -1;
-    static inline Picture early_, late_;
-};
-}  // namespace
+// The racers, the hero's dumbbells, the sky and the shadows in one picture.
+void expect_the_lit_course_with_the_racers_and_the_hero(const Picture& pic) {
+    ASSERT_EQ(pic.width, 540);
+    ASSERT_EQ(pic.height, 960);
 
-TEST_F(RaceScreenshot, BothPicturesShowTheLitCourseWithTheRacersAndTheHero) {
-    ASSERT_EQ(status_, 0);
-    for (int i = 0; i < 2; ++i) {
-        SCOPED_TRACE(i == 0 ? "picture at 3 s" : "picture at 20 s");
-        const Picture& pic = picture(i);
-        ASSERT_EQ(pic.width, 540);
-        ASSERT_EQ(pic.height, 960);
+    // The pushers of the four racers (a box face is a few thousand pixels even far up the
+    // course; the red one is the hero's and the hero wears red too).
+    EXPECT_GE(pic.count(hero_red), 1500);
+    EXPECT_GE(pic.count(racer_blue), 1500);
+    EXPECT_GE(pic.count(racer_yellow), 1500);
+    EXPECT_GE(pic.count(racer_green), 1500);
 
-        // The pushers of the four racers (a box face is a few thousand pixels even far up the
-        // course; the red one is the hero's and the hero wears red too).
-        EXPECT_GE(pic.count(hero_red), 1500);
-        EXPECT_GE(pic.count(racer_blue), 1500);
-        EXPECT_GE(pic.count(racer_yellow), 1500);
-        EXPECT_GE(pic.count(racer_green), 1500);
+    // The hero's own dumbbells: at 3 s its first stage's, at 20 s its second stage's, where
+    // a load takes fewer than the stage holds. (One in reach of the hero or cut by the
+    // picture's edge may not count; two clear ones must.)
+    EXPECT_GE(red_dumbbells(pic), 2);
 
-        // The hero's own dumbbells: at 3 s its first stage's, at 20 s its second stage's, where
-        // a load takes fewer than the stage holds. (One in reach of the hero or cut by the
-        // picture's edge may not count; two clear ones must.)
-        EXPECT_GE(red_dumbbells(pic), 2);
+    // The sky shows past the course's edges at the top of the portrait view.
+    EXPECT_TRUE(sky_gradient(pic, 0) || sky_gradient(pic, pic.width - 1))
+        << sky_gradient(pic, 0).message() << "; " << sky_gradient(pic, pic.width - 1).message();
 
-        // The sky shows past the course's edges at the top of the portrait view.
-        EXPECT_TRUE(sky_gradient(pic, 0) || sky_gradient(pic, pic.width - 1))
-            << sky_gradient(pic, 0).message() << "; " << sky_gradient(pic, pic.width - 1).message();
-
-        // The racers and boxes throw shadows on the grass (ground_base) or on the push lane
-        // (ground_push).
-        const int on_grass = shadow_pixels(pic, {0x7c, 0xcf, 0x5a});
-        const int on_lane = shadow_pixels(pic, {0xd9, 0xc7, 0xa3});
-        EXPECT_GE(std::max(on_grass, on_lane), 1000)
-            << "grass " << on_grass << ", lane " << on_lane;
-    }
+    // The racers and boxes throw shadows on the grass (ground_base) or on the push lane
+    // (ground_push).
+    const int on_grass = shadow_pixels(pic, {0x7c, 0xcf, 0x5a});
+    const int on_lane = shadow_pixels(pic, {0xd9, 0xc7, 0xa3});
+    EXPECT_GE(std::max(on_grass, on_lane), 1000) << "grass " << on_grass << ", lane " << on_lane;
 }
 
 // The follow camera frames the hero in the lower half of the portrait view, where a thumb on
-// the joystick does not hide the course ahead; by 3 s the start screen has gone.
-TEST_F(RaceScreenshot, TheHeroStandsInTheLowerHalfOfBothPictures) {
-    ASSERT_EQ(status_, 0);
-    // In both pictures the hero runs among its dumbbells, slim at 3 s and nearly full at 20 s
-    // (about 800 and 1000 red pixels below the middle).
+// the joystick does not hide the course ahead; by 3 s the start screen has gone. The hero runs
+// among its dumbbells, slim at 3 s and nearly full at 20 s (about 800 and 1000 red pixels below
+// the middle).
+void expect_the_hero_in_the_lower_half(const Picture& pic) {
+    EXPECT_GE(pic.count(hero_red, 480, 960), 500);
+}
+}  // namespace
+
+// One run of the game takes both pictures, and every check reads both: the game is the slow
+// part, so it runs once in the one process ctest starts for this test.
+TEST(RaceScreenshot, BothPicturesShowTheLitCourseTheRacersAndTheHeroInTheLowerHalf) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);  // no display server needed
+    const TempDir dir_tmp("race_screenshot");
+    const std::string& dir = dir_tmp.path();
+    ASSERT_EQ(run_kestrovan("--data-dir '" + dir +
+                            "' --scene GamePlay --level 0 --seed 1 --autoplay --screenshot 3:'" +
+                            dir + "/a.png' --screenshot 20:'" + dir + "/b.png' --seconds 21"),
+              0);
+    const Picture pictures[] = {load_png(dir + "/a.png"), load_png(dir + "/b.png")};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "picture at 3 s" : "picture at 20 s");
-        EXPECT_GE(picture(i).count(hero_red, 480, 960), 500);
+        {
+            SCOPED_TRACE("the lit course with the racers and the hero");
+            expect_the_lit_course_with_the_racers_and_the_hero(pictures[i]);
+        }
+        {
+            SCOPED_TRACE("the hero in the lower half");
+            expect_the_hero_in_the_lower_half(pictures[i]);
+        }
     }
 }

@@ -31,7 +31,7 @@ inline std::string read_file(const std::string& path) {
     return ss.str();
 }
 
-/// A fresh temporary folder for one test. ctest runs each test in a process of its own, and the
+/// A fresh temporary folder for one test (use TempDir, which also removes it). ctest runs each test in a process of its own, and the
 /// tests of one suite share their set-up, so the folder is the process's own: two processes
 /// setting up the same suite at once must not clear each other's files.
 inline std::string fresh_dir(const std::string& name) {
@@ -41,6 +41,23 @@ inline std::string fresh_dir(const std::string& name) {
     std::filesystem::create_directories(d);
     return d.string();
 }
+
+/// A fresh temporary folder that is removed, with everything in it, when this goes out of
+/// scope, also when a test fails part way through.
+class TempDir {
+public:
+    explicit TempDir(const std::string& name) : path_(fresh_dir(name)) {}
+    ~TempDir() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 /// The events of a trace file's text, one JSON object per line.
 inline std::vector<nlohmann::json> trace_events(const std::string& trace) {

@@ -30,7 +30,8 @@ TEST(ShopE2e, CoinsForTheFirstHeroTakeTheBotToTheShopAndTheNextRaceWearsIt) {
     // Shown level 1 offers only the first pet; from level 3 on the bot takes the second.
     for (auto [level, pet] : {std::pair{0, 0}, {3, 1}}) {
         SCOPED_TRACE(level);
-        const std::string d = fresh_dir("shop" + std::to_string(level));
+        const TempDir d_tmp("shop" + std::to_string(level));
+        const std::string& d = d_tmp.path();
         const std::string data = d + "/data";
         std::filesystem::create_directories(data);
         {

@@ -11,7 +11,8 @@
 
 namespace {
 std::vector<nlohmann::json> run_level(int level, int seed) {
-    const std::string dir = fresh_dir("swing" + std::to_string(level) + "_" + std::to_string(seed));
+    const TempDir dir_tmp("swing" + std::to_string(level) + "_" + std::to_string(seed));
+    const std::string& dir = dir_tmp.path();
     const std::string trace = dir + "/t.jsonl";
     EXPECT_EQ(run_kestrovan("--headless --data-dir '" + dir + "' --level " + std::to_string(level) +
                             " --seed " + std::to_string(seed) + " --autoplay --trace '" + trace +
@@ -81,7 +82,8 @@ TEST(SwingEndToEnd, TheHeroCrossesTheGapOnTheWebAndWinsEverySwingLevel) {
 TEST(SwingEndToEnd, LettingGoWithANearTheBottomFallsIntoTheGapAndTriesTheSameLevelAgain) {
     // Play, the stick forward off the ledge, and A pressed 0.4 s after the swing starts (which
     // the same seed and script start at 4.9 s).
-    const std::string dir = fresh_dir("swing_fall");
+    const TempDir dir_tmp("swing_fall");
+    const std::string& dir = dir_tmp.path();
     {
         std::ofstream script(dir + "/early.json");
         script << R"({"events": [
@@ -118,7 +120,8 @@ TEST(SwingEndToEnd, LettingGoWithANearTheBottomFallsIntoTheGapAndTriesTheSameLev
 
 TEST(SwingEndToEnd, OneWholeAppRunFromLevelFiveCrossesBothSwingLevels) {
     // Level 5 (swing), the bonus level, 7, 8, the bonus level, 10, then 11 (swing).
-    const std::string dir = fresh_dir("swing_run");
+    const TempDir dir_tmp("swing_run");
+    const std::string& dir = dir_tmp.path();
     const std::string trace = dir + "/t.jsonl";
     ASSERT_EQ(run_kestrovan("--headless --data-dir '" + dir + "' --level 4 --seed 3 --autoplay" +
                             " --trace '" + trace + "' --seconds 450"),

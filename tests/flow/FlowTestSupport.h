@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
 #include "platform/ui/UiSystem.h"
+#include "support/LogLines.h"
 #include "support/SceneHarness.h"
 
 /// Presses and releases the pointer at the middle of an object's screen rectangle.
@@ -21,25 +21,3 @@ inline bool press_on(SceneHarness& h, const std::string& id) {
     h.step();
     return true;
 }
-
-/// Records every log line while it lives.
-class LogLines {
-public:
-    LogLines() {
-        id_ = Log::add_sink([this](LogLevel level, std::string_view line) {
-            (level == LogLevel::error ? errors : infos).emplace_back(line);
-        });
-    }
-    ~LogLines() { Log::remove_sink(id_); }
-    /// Information lines that start with `prefix`.
-    int count_info(const std::string& prefix) const {
-        int n = 0;
-        for (auto& l : infos)
-            if (l.rfind(prefix, 0) == 0) ++n;
-        return n;
-    }
-    std::vector<std::string> infos, errors;
-
-private:
-    int id_ = 0;
-};

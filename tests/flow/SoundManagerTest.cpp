@@ -9,6 +9,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 #include "race/RegisterGameTypes.h"
+#include "support/ErrorLines.h"
+#include "support/LogLines.h"
 #include "support/SceneHarness.h"
 
 using namespace audio_test;
@@ -115,8 +117,7 @@ TEST_F(SoundManagerTest, OnlyTheFirstOfTwoSoundsWithOneNamePlaysAndUnknownNamesP
     load(R"({"objects": [{"id": "sm", "name": "Sound", "components": [{"type": "SoundManager",
       "fields": {"sounds": [{"name": "beep", "clip": "audio/click.wav"},
                             {"name": "beep", "clip": "audio/coin.wav"}]}}]}]})");
-    std::vector<std::string> errors;
-    int sink = Log::add_sink([&](LogLevel, std::string_view l) { errors.emplace_back(l); });
+    LogLines log;
     sm->Play("Beep");
     sm->Play("nothing");
     h.step();
@@ -125,8 +126,8 @@ TEST_F(SoundManagerTest, OnlyTheFirstOfTwoSoundsWithOneNamePlaysAndUnknownNamesP
     h.step();
     EXPECT_TRUE(sm->sounds[0].audio->is_playing());
     EXPECT_FALSE(sm->sounds[1].audio->is_playing());
-    Log::remove_sink(sink);
-    EXPECT_TRUE(errors.empty()) << "a missing name reports nothing";
+    log.stop();
+    EXPECT_TRUE(log.lines.empty()) << "a missing name reports nothing";
 }
 
 TEST_F(SoundManagerTest, OneManagerLivesThroughSceneLoadsAndLaterCopiesGo) {
@@ -145,18 +146,13 @@ TEST_F(SoundManagerTest, OneManagerLivesThroughSceneLoadsAndLaterCopiesGo) {
 }
 
 TEST_F(SoundManagerTest, AMissingClipFileLoadsTheSceneWithSilenceAndOneLine) {
-    std::vector<std::string> errors;
-    Log::set_stderr_enabled(false);
-    int sink = Log::add_sink([&](LogLevel level, std::string_view l) {
-        if (level == LogLevel::error) errors.emplace_back(l);
-    });
+    ErrorLines errors;
     load(R"({"objects": [{"id": "sm", "name": "Sound", "components": [{"type": "SoundManager",
       "fields": {"sounds": [{"name": "gone", "clip": "audio/no_such_sound.wav"},
                             {"name": "click", "clip": "audio/click.wav"}]}}]}]})");
-    Log::remove_sink(sink);
-    Log::set_stderr_enabled(true);
-    ASSERT_EQ(errors.size(), 1u);
-    EXPECT_NE(errors[0].find("audio/no_such_sound.wav"), std::string::npos) << errors[0];
+    errors.stop();
+    ASSERT_EQ(errors.lines.size(), 1u);
+    EXPECT_NE(errors.lines[0].find("audio/no_such_sound.wav"), std::string::npos) << errors.lines[0];
     sm->Play("gone");
     h.step_seconds(0.1);
     EXPECT_LT(rms(device().rendered()), 1e-6);

@@ -23,6 +23,7 @@
 #include "race/SubLevelDetails.h"
 #include "support/SceneHarness.h"
 #include "support/ErrorLines.h"
+#include "support/LogLines.h"
 
 namespace {
 
@@ -314,14 +315,14 @@ TEST_F(Course, FlyAndBoPushersLeapToTheEnd) {
 // ---------------------------------------------------------------- the end of the race
 
 TEST_F(Course, ThirdStageWinsHaltsEveryoneAndShowsTheLosePanel) {
-    std::vector<std::string> lines;
-    const int sink = Log::add_sink([&](LogLevel, std::string_view l) { lines.emplace_back(l); });
+    LogLines log;
+    const std::vector<std::string>& lines = log.lines;
     ASSERT_TRUE(h().get<PlayerController>("hero")->gameRun);
     ai->actual_sub_level = 2;
     pushing_from(C::IS_PUSH, 5);
     h().object("s2_push")->transform()->set_position(Vec3(0, 0.5f, 115.95f));
     h().step();
-    Log::remove_sink(sink);
+    log.stop();
     for (const char* id : {"blue", "rival"}) {
         AiPlayer* a = h().get<AiPlayer>(id);
         EXPECT_FALSE(a->gameRun) << id;

@@ -294,7 +294,7 @@ TEST(StageSurfaces, EachKindShowsItsSurface) {
         SceneHarness h(register_game_types);
         ErrorLines errors;
         ASSERT_TRUE(load(h, scene, 0));
-        EXPECT_TRUE(errors.lines().empty()) << errors.text();
+        EXPECT_TRUE(errors.lines.empty()) << errors.text();
         SubLevelDetails* s = stage(h, 3);
         GameObject* ground = s->grouns[0].get();
         EXPECT_EQ(ground->get_component<MeshRenderer>()->enabled(), c.ground_mesh);

@@ -216,9 +216,9 @@ TEST(LayoutBadInput, OneClearLinePerBrokenShape) {
         if (std::string(c.what) == "no dumbbell template")
             ControlGame::instance->instantiate_dumbels_by_sublevel(0, dumbel_color::red);
         h.step(5);
-        ASSERT_EQ(errors.lines().size(), 1u) << errors.text();
+        ASSERT_EQ(errors.lines.size(), 1u) << errors.text();
         for (const std::string& part : c.line_has)
-            EXPECT_NE(errors.lines()[0].find(part), std::string::npos) << errors.lines()[0];
+            EXPECT_NE(errors.lines[0].find(part), std::string::npos) << errors.lines[0];
     }
 }
 
@@ -231,13 +231,13 @@ TEST(LayoutBadInput, PlacingStopsWhenTheSlotsRunOut) {
     s->instantiate_dumbels_by_number(dumbel_color::red, 10);
     EXPECT_EQ(placed_in(s).size(), 6u);
     EXPECT_EQ(s->blue_dumbels_list.size(), 4u);
-    ASSERT_EQ(errors.lines().size(), 1u) << errors.text();
-    EXPECT_NE(errors.lines()[0].find("Stage0"), std::string::npos);
-    EXPECT_NE(errors.lines()[0].find("placed 2 of 10 red"), std::string::npos) << errors.text();
+    ASSERT_EQ(errors.lines.size(), 1u) << errors.text();
+    EXPECT_NE(errors.lines[0].find("Stage0"), std::string::npos);
+    EXPECT_NE(errors.lines[0].find("placed 2 of 10 red"), std::string::npos) << errors.text();
     EXPECT_EQ(s->get_empty_position(), nullptr);
     // A stage index outside the course is refused with its own line.
     ControlGame::instance->instantiate_dumbels_by_sublevel(7, dumbel_color::red);
-    EXPECT_EQ(errors.lines().size(), 2u);
+    EXPECT_EQ(errors.lines.size(), 2u);
     h.step(3);
 }
 
@@ -257,7 +257,7 @@ TEST(GamePlayScene, LoadsAndLaysOutWithoutErrors) {
         ControlGame::instance->instantiate_dumbels_by_sublevel(0, dumbel_color::red);
         ControlGame::instance->instantiate_dumbels_by_sublevel(1, dumbel_color::blue);
         h.step(10);
-        EXPECT_TRUE(errors.lines().empty()) << errors.text();
+        EXPECT_TRUE(errors.lines.empty()) << errors.text();
         for (const char* id : {"control_game", "main_camera"}) EXPECT_TRUE(h.object(id)) << id;
         EXPECT_EQ(h.object("main_camera")->tag(), "MainCamera");
         for (const char* tag : {"pre_pos", "podium_pos", "podium"})
@@ -332,7 +332,7 @@ TEST(GamePlayScene, RaceStartPlacesTheHerosDumbbellsInItsStage) {
     for (Dumble_type* d : placed) EXPECT_EQ(d->color, dumbel_color::red);
     h.step_seconds(0.2);
     EXPECT_EQ(ctr->routine_count(), 0);
-    EXPECT_TRUE(errors.lines().empty()) << errors.text();
+    EXPECT_TRUE(errors.lines.empty()) << errors.text();
 }
 
 // With the opponents in the list, the race start places the hero's dumbbells first, then each
@@ -366,7 +366,7 @@ TEST(GamePlayScene, RaceStartSetsTheOpponentsOffAfterPlacing) {
     h.step_seconds(0.15);
     for (auto& ai : ctr->ai_player_list)
         EXPECT_FALSE(ai->positions_selected_list.empty()) << dumbel_color_name(ai->dumbel_clr);
-    EXPECT_TRUE(errors.lines().empty()) << errors.text();
+    EXPECT_TRUE(errors.lines.empty()) << errors.text();
 }
 
 // Until the win the podium's column lies sunk in the finish ground with its top flush, so that

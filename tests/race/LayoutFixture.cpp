@@ -153,21 +153,3 @@ json& stage_fields(json& scene, int i) {
 }
 
 }  // namespace layout_fixture
-
-ErrorLines::ErrorLines() {
-    Log::set_stderr_enabled(false);
-    sink_ = Log::add_sink([this](LogLevel level, std::string_view line) {
-        if (level == LogLevel::error) lines_.emplace_back(line);
-    });
-}
-
-ErrorLines::~ErrorLines() {
-    Log::remove_sink(sink_);
-    Log::set_stderr_enabled(true);
-}
-
-std::string ErrorLines::text() const {
-    std::string out;
-    for (const std::string& l : lines_) out += l + "\n";
-    return out;
-}

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "support/ErrorLines.h"
 
 namespace layout_fixture {
 
@@ -21,17 +21,3 @@ nlohmann::json& find(nlohmann::json& scene, const std::string& id);
 nlohmann::json& stage_fields(nlohmann::json& scene, int i);
 
 }  // namespace layout_fixture
-
-/// Collects the error lines written while it lives (and keeps them off standard error).
-class ErrorLines {
-public:
-    ErrorLines();
-    ~ErrorLines();
-    const std::vector<std::string>& lines() const { return lines_; }
-    /// All lines, one per line, for failure messages.
-    std::string text() const;
-
-private:
-    std::vector<std::string> lines_;
-    int sink_ = 0;
-};

@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "platform/core/GameObject.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 #include "platform/ui/Joystick.h"
@@ -19,30 +18,13 @@
 #include "race/PlayerController.h"
 #include "race/RegisterGameTypes.h"
 #include "race/SubLevelDetails.h"
+#include "support/LogLines.h"
 #include "support/SceneHarness.h"
 
 // Runs the code inside it as a physics step would (the step's time is the fixed step).
 struct FixedStep {
     FixedStep() { Time::begin_fixed_step(); }
     ~FixedStep() { Time::end_fixed_step(); }
-};
-
-// Collects the log lines written while it lives.
-class LogLines {
-public:
-    LogLines() {
-        id_ = Log::add_sink([this](LogLevel, std::string_view l) { lines.emplace_back(l); });
-    }
-    ~LogLines() { Log::remove_sink(id_); }
-    int count(const std::string& line) const {
-        int n = 0;
-        for (const auto& l : lines) n += l == line;
-        return n;
-    }
-    std::vector<std::string> lines;
-
-private:
-    int id_ = 0;
 };
 
 class HeroStage {

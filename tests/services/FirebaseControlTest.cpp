@@ -27,7 +27,7 @@ TEST_F(ServicesTest, AFetchedValueIsStoredAsItsLow32BitsWithThePartsLinesInOrder
     for (const auto& [served, stored] : cases) {
         SCOPED_TRACE(served);
         Log::flush_repeats();
-        lines.clear();
+        log.clear();
         LoopbackHttpServer server("{\"TimeShowAdsGameOver\": " + served + "}");
         start(source(server.url()));
         ASSERT_TRUE(step_until_line("-----------Time Show Ads Over = "));
@@ -68,7 +68,7 @@ TEST_F(ServicesTest, WithNoSourceTheFetchFailsAndTheStoredValueStays) {
 TEST_F(ServicesTest, MissingDependenciesWriteTheOneErrorLineAndStopTheInitialisation) {
     start({{"backend", {{"dependencies", "missing"}}}});
     h->step(5);
-    EXPECT_TRUE(has_line("E: Could not resolve all Firebase dependencies: missing"));
+    EXPECT_TRUE(has_error_line("Could not resolve all Firebase dependencies: missing"));
     EXPECT_EQ(error_count(), 1);
     EXPECT_FALSE(has_line("RemoteConfig configured and ready!"));
     EXPECT_FALSE(has_line("Fetching data..."));
@@ -121,7 +121,7 @@ TEST_F(ServicesTest, BadRemoteValuesGetOneErrorLineAndNeverChangeTheStoredValue)
     for (const char* body : bodies) {
         SCOPED_TRACE(body);
         Log::flush_repeats();
-        lines.clear();
+        log.clear();
         std::filesystem::remove(dir + "/remote_config.json");
         LoopbackHttpServer server(body);
         start(source(server.url()));

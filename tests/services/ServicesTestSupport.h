@@ -17,6 +17,7 @@
 #include "platform/app/OnlineServices.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
+#include "support/LogLines.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Settings.h"
 #include "platform/core/WallClock.h"
@@ -28,22 +29,17 @@ class ServicesTest : public ::testing::Test {
 protected:
     std::string dir;
     int64_t now_ms = 1798000000000;
-    std::vector<std::string> lines;  // every log line, errors prefixed "E: "
+    LogLines log;  // every log line since SetUp
+    std::vector<std::string>& lines = log.lines;  // (log.clear() starts afresh)
     std::unique_ptr<SceneHarness> h;
 
     void SetUp() override {
         dir = per_test_dir("kv-services");
-        Log::flush_repeats();  // each test counts its own lines (many starts share a process)
-        sink_ = Log::add_sink([this](LogLevel level, std::string_view line) {
-            lines.push_back((level == LogLevel::error ? "E: " : "") + std::string(line));
-        });
-        Log::set_stderr_enabled(false);
         Application::reset();
     }
     void TearDown() override {
         stop();
-        Log::remove_sink(sink_);
-        Log::set_stderr_enabled(true);
+        log.stop();
         Settings::set_json(nlohmann::json::object());
         WallClock::set_source(nullptr);
         Application::reset();
@@ -92,11 +88,12 @@ protected:
             return l.find(text) != std::string::npos;
         }));
     }
-    int error_count() const { return count_lines("E: "); }
+    bool has_error_line(const std::string& text) const {
+        return std::any_of(log.errors.begin(), log.errors.end(),
+                           [&](const std::string& l) { return l.find(text) != std::string::npos; });
+    }
+    int error_count() const { return int(log.errors.size()); }
     void write(const std::string& name, const std::string& text) {
         std::ofstream(dir + "/" + name, std::ios::binary) << text;
     }
-
-private:
-    int sink_ = 0;
 };

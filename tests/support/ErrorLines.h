@@ -1,29 +1,14 @@
 #pragma once
-// ErrorLines: collects the error lines logged while it lives, and keeps them off stderr, for
-// tests that provoke errors on purpose.
+// ErrorLines: the error lines logged while it lives, kept off stderr (a LogLines for errors).
 #include <string>
-#include <string_view>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "support/LogLines.h"
 
-struct ErrorLines {
-    std::vector<std::string> lines;
+struct ErrorLines : private LogLines {
+    std::vector<std::string>& lines = errors;
 
-    ErrorLines() {
-        Log::set_stderr_enabled(false);
-        Log::flush_repeats();  // each test sees its lines from the first one on
-        sink_ = Log::add_sink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::error) lines.emplace_back(line);
-        });
-    }
-    ~ErrorLines() {
-        Log::remove_sink(sink_);
-        Log::set_stderr_enabled(true);
-    }
-    ErrorLines(const ErrorLines&) = delete;
-    ErrorLines& operator=(const ErrorLines&) = delete;
-
-private:
-    int sink_ = 0;
+    ErrorLines() : LogLines(LogLevel::error) {}
+    using LogLines::stop;
+    using LogLines::text;
 };

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "NavFixtures.h"
-#include "platform/core/Log.h"
+#include "support/ErrorLines.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/nav/NavSystem.h"
 #include "support/SceneHarness.h"
@@ -165,18 +165,14 @@ TEST(NavMeshAgents, RacersOnOneStripAvoidEachOther) {
 
 TEST(NavMeshAgents, SceneWithoutFloorWritesOneErrorAndAgentsStandStill) {
     SceneHarness h;
-    std::vector<std::string> errors;
-    const int sink = Log::add_sink([&](LogLevel level, std::string_view line) {
-        if (level == LogLevel::error) errors.emplace_back(line);
-    });
-    Log::set_stderr_enabled(false);
+    ErrorLines log;
+    const std::vector<std::string>& errors = log.lines;
     ASSERT_TRUE(h.load_text(R"({"objects": [
       {"id": "a", "position": [1, 2, 3], "components": [{"type": "NavMeshAgent"}]}]})"));
     NavMeshAgent* a = h.get<NavMeshAgent>("a");
     EXPECT_FALSE(a->SetDestination(Vec3(0, 0, 10)));
     h.step(30);
-    Log::set_stderr_enabled(true);
-    Log::remove_sink(sink);
+    log.stop();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("navigation"), std::string::npos) << errors[0];
     EXPECT_FALSE(a->has_path());

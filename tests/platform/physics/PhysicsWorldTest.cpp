@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "platform/core/Log.h"
+#include "support/ErrorLines.h"
 
 namespace {
 constexpr float dt = 0.02f;
@@ -287,11 +287,8 @@ TEST_F(PhysicsWorldTest, DynamicBodyLandsOnATriangleMesh) {
 
 TEST(PhysicsWorldErrors, BadBodiesAreRefusedWithOneLine) {
     PhysicsWorld world;
-    std::vector<std::string> errors;
-    Log::set_stderr_enabled(false);
-    int sink = Log::add_sink([&](LogLevel level, std::string_view line) {
-        if (level == LogLevel::error) errors.emplace_back(line);
-    });
+    ErrorLines log;
+    const std::vector<std::string>& errors = log.lines;
     BodyDesc box = body(ShapeDesc::box(Vec3(1)), BodyKind::static_body, Vec3(0));
     EXPECT_TRUE(world.add_body(1, box));
     EXPECT_FALSE(world.add_body(1, box));
@@ -307,8 +304,7 @@ TEST(PhysicsWorldErrors, BadBodiesAreRefusedWithOneLine) {
     ShapeDesc tri = ShapeDesc::mesh({{0, 0, 0}, {1, 0, 0}, {0, 0, 1}}, {0, 1, 2});
     EXPECT_TRUE(world.add_body(5, body(tri, BodyKind::dynamic, Vec3(0))));
     EXPECT_EQ(world.kind(5), BodyKind::kinematic);
-    Log::remove_sink(sink);
-    Log::set_stderr_enabled(true);
+    log.stop();
     EXPECT_EQ(errors.size(), 5u);
     EXPECT_EQ(world.body_count(), 2);
     for (const std::string& e : errors) EXPECT_NE(e.find("physics body"), std::string::npos);

@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "ContactProbe.h"
-#include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/physics/Rigidbody.h"
+#include "support/ErrorLines.h"
 #include "support/SceneHarness.h"
 
 namespace {
@@ -154,11 +154,8 @@ TEST(PhysicsCompound, ChildCollidersRideWithTheirRigidBodyAndReportToIt) {
 
 TEST(PhysicsCompound, RigidBodyWithoutItsOwnColliderSaysSoOnceAndStaysPut) {
     SceneHarness h(reg);
-    std::vector<std::string> errors;
-    Log::set_stderr_enabled(false);
-    const int sink = Log::add_sink([&](LogLevel level, std::string_view line) {
-        if (level == LogLevel::error) errors.emplace_back(line);
-    });
+    ErrorLines log;
+    const std::vector<std::string>& errors = log.lines;
     ASSERT_TRUE(h.load_text(R"({"objects": [
       {"id": "rig", "name": "Rig", "position": [0, 3, 0], "components": [{"type": "Rigidbody"}],
        "children": [{"id": "a", "name": "A", "components": [{"type": "BoxCollider"}]},
@@ -167,8 +164,7 @@ TEST(PhysicsCompound, RigidBodyWithoutItsOwnColliderSaysSoOnceAndStaysPut) {
     ]})"))
         << h.last_error();
     h.step_seconds(0.5);
-    Log::remove_sink(sink);
-    Log::set_stderr_enabled(true);
+    log.stop();
     ASSERT_EQ(errors.size(), 1u);
     EXPECT_NE(errors[0].find("'Rig'"), std::string::npos) << errors[0];
     EXPECT_FLOAT_EQ(h.object("rig")->transform()->position().y, 3.0f);
@@ -181,11 +177,8 @@ TEST(PhysicsLayers, SettingsSetGravityAndIgnoredPairsAndBadEntriesAreSkipped) {
     const char* settings = R"({"physics": {
         "gravity": [0, -20, 0],
         "ignore_layer_collision": [[10, 11], [3, 40], "x"]}})";
-    std::vector<std::string> errors;
-    Log::set_stderr_enabled(false);
-    const int sink = Log::add_sink([&](LogLevel level, std::string_view line) {
-        if (level == LogLevel::error) errors.emplace_back(line);
-    });
+    ErrorLines log;
+    const std::vector<std::string>& errors = log.lines;
     {
         SceneHarness h(reg, 1, settings);
         ASSERT_TRUE(h.load_text(R"({"objects": [
@@ -203,7 +196,6 @@ TEST(PhysicsLayers, SettingsSetGravityAndIgnoredPairsAndBadEntriesAreSkipped) {
         EXPECT_NEAR(h.object("stone")->transform()->position().y, 11.0f, 0.5f);
     }
     Settings::set_json(nlohmann::json::object());
-    Log::remove_sink(sink);
-    Log::set_stderr_enabled(true);
+    log.stop();
     EXPECT_EQ(errors.size(), 2u);
 }

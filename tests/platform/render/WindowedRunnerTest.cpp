@@ -8,34 +8,14 @@
 #include <vector>
 
 #include "platform/app/Runner.h"
-#include "platform/core/Log.h"
 #include "platform/core/Time.h"
 #include "platform/render/ImageData.h"
+#include "support/LogLines.h"
 #include "support/SceneHarness.h"
 
 namespace {
 
 const std::string kFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";
-
-struct LogLines {
-    std::vector<std::string> info, errors;
-    int sink;
-    LogLines() {
-        Log::set_stderr_enabled(false);
-        sink = Log::add_sink([this](LogLevel l, std::string_view s) {
-            (l == LogLevel::error ? errors : info).emplace_back(s);
-        });
-    }
-    ~LogLines() {
-        Log::remove_sink(sink);
-        Log::set_stderr_enabled(true);
-    }
-    bool has_info(const std::string& part) const {
-        for (const auto& l : info)
-            if (l.find(part) != std::string::npos) return true;
-        return false;
-    }
-};
 
 }  // namespace
 

@@ -240,7 +240,6 @@ TEST_F(KeyValueStoreTest, DamagedFileIsKeptAsideAndAFreshStoreReplacesIt) {
          },
          ".corrupt-2"},
     };
-    Log::set_stderr_enabled(false);
     int index = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -315,7 +314,6 @@ TEST_F(KeyValueStoreTest, AFailedWriteLogsOneLineAndLeavesTheRestIntact) {
     auto store = open_ok(file);
     ASSERT_TRUE(store);
     for (int i = 0; i < 50; ++i) store->set_int("k" + std::to_string(i), i);
-    Log::set_stderr_enabled(false);
     {
         FileSizeLimit limit(std::filesystem::file_size(file + "-wal"));  // no room to grow
         store->set_string("big", std::string(1 << 20, 'b'));

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/core/Log.h"
+#include "support/ErrorLines.h"
 
 class StoreFixture : public ::testing::Test {
 public:
@@ -28,13 +28,9 @@ protected:
                (std::string("kv_store_") + info->name() + "_" + std::to_string(getpid()));
         std::filesystem::remove_all(dir_);
         std::filesystem::create_directories(dir_);
-        sink_ = Log::add_sink([this](LogLevel level, std::string_view line) {
-            if (level == LogLevel::error) errors_.emplace_back(line);
-        });
     }
     void TearDown() override {
-        Log::remove_sink(sink_);
-        Log::set_stderr_enabled(true);
+        log_.stop();
         if (!HasFailure()) std::filesystem::remove_all(dir_);
     }
 
@@ -42,8 +38,9 @@ protected:
     std::string path(const std::string& name) const { return (dir_ / name).string(); }
 
     std::filesystem::path dir_;
-    std::vector<std::string> errors_;  // error lines logged since SetUp
-
 private:
-    int sink_ = 0;
+    ErrorLines log_;  // from the fixture's construction, just before SetUp
+
+protected:
+    std::vector<std::string>& errors_ = log_.lines;  // error lines logged since SetUp
 };
