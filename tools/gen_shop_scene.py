@@ -209,7 +209,7 @@ def skins_panel():
         "coincorner": {"ref": "skin_coins"}, "price": SKIN_PRICES}}
     return fill("skins_panel", "SkinsPanel", active=False,
                 comps=[image([0.2, 0.45, 0.9, 1], rounded=False), menu], children=[
-        label("skins_title", "SKINS", (0.5, 1), (300, 80), (0, -50), 60, WHITE, 3.0),
+        label("skins_title", "SKINS", (0.5, 1), (200, 70), (0, -50), 46, WHITE, 3.0),
         coins,
         button("btn_skins_back", "BACK", ORANGE, (0, 1), (140, 70), (90, -50),
                [call("getback", target="skins_panel", component="manageskin")], font=32),

@@ -60,6 +60,19 @@ SWING=$(awk -v t="$SWUNG" 'BEGIN { printf "%.2f", t + 1.0 }')
 "$GAME" --data-dir "$WORK/swing" --level 4 --seed 2 --autoplay --seconds "$SWING" \
     --screenshot "$SWING":"$OUT/swing.png"
 
+# The shop, opened directly: the hero page of a fresh install; the pet page at shown level 6
+# (three pets available), reached with the next-page button; the skin menu behind SKINS.
+cat > "$WORK/pets.json" <<'JSON'
+{"events": [{"t": 0.8, "pointer": [502, 720], "held": true}, {"t": 0.9, "pointer": [502, 720], "held": false}]}
+JSON
+cat > "$WORK/skins.json" <<'JSON'
+{"events": [{"t": 0.8, "pointer": [90, 130], "held": true}, {"t": 0.9, "pointer": [90, 130], "held": false}]}
+JSON
+"$GAME" --data-dir "$WORK/shop" --scene Shop --seconds 1.6 --screenshot 1.5:"$OUT/shop_heroes.png"
+"$GAME" --data-dir "$WORK/shop_pets" --scene Shop --level 5 --input "$WORK/pets.json" \
+    --seconds 3.2 --screenshot 3:"$OUT/shop_pets.png"
+"$GAME" --data-dir "$WORK/skins" --scene Shop --input "$WORK/skins.json" --seconds 2.2 \
+    --screenshot 2:"$OUT/skin_menu.png"
 # The music bonus level (shown level 3): the tap-to-start overlay before the bot taps, the run
 # with the visualiser, and the result panel after the song is won. A headless run of the same
 # seed finds when the song ends.

@@ -114,8 +114,11 @@ bool ShopBot::poll(bool menu_idle) {
 }
 
 bool ShopBot::wants_visit(bool menu_idle) const {
-    if (!menu_idle || next_hero_ > 4 || !shown("btn_play") || !shown("btn_skin")) return false;
-    return number_on("coincorner") >= kPrices[next_hero_];
+    if (bought_ || !menu_idle || next_hero_ > 4 || !shown("btn_play") || !shown("btn_skin"))
+        return false;
+    // After a visit that bought nothing, the bot comes back only with more coins.
+    const int coins = number_on("coincorner");
+    return coins >= kPrices[next_hero_] && coins > shop_coins_;
 }
 
 void ShopBot::plan_visit() {
@@ -133,12 +136,15 @@ void ShopBot::plan_visit() {
             }
         bot.next_hero_ = hero;
         const int coins = number_on("shop_coins");
-        if (hero <= 4 && coins >= number_on("hero_price_" + std::to_string(hero))) {
-            // Bring the hero's card to the middle: a swipe up hands dragging to the card
-            // lists, then one slow drag per card.
-            if (hero >= 2) {
+        // Once the bot has bought a hero in this run it only looks round.
+        bot.shop_coins_ = coins;
+        if (!bot.bought_ && hero <= 4 && coins >= number_on("hero_price_" + std::to_string(hero))) {
+            // Bring the hero's card to where its buy button shows whole: per card a swipe up
+            // hands dragging to the card lists, then a slow drag moves them by one card
+            // (each sideways drag hands dragging back to the outer pager).
+            for (int k = 2; k <= hero; ++k) {
                 bot.drag({270, 880}, {270, 700}, 20);
-                for (int k = 0; k < hero; ++k) bot.drag({420, 700}, {420 - kSlowDrag, 700}, 30);
+                bot.drag({420, 700}, {420 - kSlowDrag, 700}, 30);
             }
             bot.press("Buy" + std::to_string(hero));
             bot.plan_after_buying(hero);
@@ -154,7 +160,10 @@ void ShopBot::plan_after_buying(int hero) {
     chosen.kind = Action::Kind::wait;
     chosen.frames = 1;
     chosen.then = [hero](ShopBot& bot) {
-        if (!GameObject::find("Buy" + std::to_string(hero))) bot.next_hero_ = hero + 1;
+        if (!GameObject::find("Buy" + std::to_string(hero))) {
+            bot.next_hero_ = hero + 1;
+            bot.bought_ = true;
+        }
         bot.press("HeroCard" + std::to_string(hero));  // choose it on its card
         bot.plan_pets();
     };

@@ -1,9 +1,9 @@
 #pragma once
 // ShopBot: the menu bot's visits to the shop, through pointer presses and drags only. When the
 // start screen's coins reach the price of the next hero it does not own, it leaves for the shop,
-// buys that hero and chooses it, pages to the pets with a slow drag and chooses an available
-// one, pages on with flicks, watches one coin video (once per run), and goes back. It reads
-// only what the screens show: labels, buttons and where they are.
+// buys that hero and chooses it (one hero per run of the app), pages to the pets with a slow drag
+// and chooses an available one, pages on with flicks, watches one coin video (once per run), and
+// goes back. It reads only what the screens show: labels, buttons and where they are.
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -44,6 +44,8 @@ private:
     uint64_t rng_;
     int next_hero_ = 1;
     bool watched_video_ = false;
+    bool bought_ = false;  // one hero per run of the app
+    int shop_coins_ = -1;  // the coins the last visit saw
     int scene_ = 0;  // the scene seen last frame
     std::deque<Action> plan_;
     int frame_ = 0;  // frames into the current action

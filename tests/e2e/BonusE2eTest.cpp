@@ -134,7 +134,8 @@ TEST(BonusEndToEnd, TheWholeAppLoopsThroughTheBonusLevelIntoTheNextRaces) {
 }
 
 TEST(BonusEndToEnd, ASongOfThePlayersOwnSetsTheLevelsLength) {
-    const std::string d = fresh_dir("bonus-own-song");
+    const TempDir d_tmp("bonus-own-song");
+    const std::string& d = d_tmp.path();
     // Twenty seconds of a low hum with a beat: bin 0 hears it, so the track is laid to it.
     const int rate = 44100;
     std::vector<float> s(size_t(20 * rate));

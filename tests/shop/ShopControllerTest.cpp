@@ -7,6 +7,7 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "platform/scene_io/SceneManager.h"
 #include "platform/ui/Image.h"
+#include "services/GoogleAdsController.h"
 #include "shop/ShopController.h"
 #include "shop/ShopTestSupport.h"
 
@@ -213,4 +214,19 @@ TEST(Shop, BackLeavesThroughLoadingForTheRace) {
     h.step();
     EXPECT_EQ(LoadingControl::currentTypeLoading, TYPE_LOADING::GAME_PLAY);
     EXPECT_EQ(SceneManager::active_scene_name(), "Loading");
+}
+
+TEST(Shop, TheCoinVideoButtonMakesTheShopTheRewardTarget) {
+    SceneHarness h(register_game_types);
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+        {"id": "ads", "components": [{"type": "GoogleAdsController"}]}]})"))
+        << h.last_error();
+    h.step();
+    open_shop(h, {0, 7});
+    GoogleAdsController* ads = GoogleAdsController::instance.get();
+    ASSERT_TRUE(ads);
+    ads->currentTYPEREWARDVIDEO = TYPEREWARDVIDEO::X3COIN;  // the win panel asked last
+    ASSERT_TRUE(press_on(h, "btn_add_coin"));
+    EXPECT_EQ(ads->currentTYPEREWARDVIDEO, TYPEREWARDVIDEO::ADDCOIN);
+    EXPECT_EQ(h.store().get_int("coin", 0), 7);  // nothing is paid before a video plays out
 }
