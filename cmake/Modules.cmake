@@ -66,7 +66,13 @@ function(kv_test name dir)
   kv_pch(${name} TEST)
   target_compile_definitions(${name} PRIVATE
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
+  # Suites that open a GL context carry the label "gl": the sanitizer job runs them without leak
+  # checks, since software GL's drivers leak and are unloaded before their stacks can be read.
+  set(labels unit)
+  if(name IN_LIST KV_GL_SUITES)
+    set(labels gl)
+  endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "SDL_VIDEODRIVER=offscreen;ALSOFT_DRIVERS=null")
+    PROPERTIES LABELS "${labels}" ENVIRONMENT "SDL_VIDEODRIVER=offscreen\\;ALSOFT_DRIVERS=null")
 endfunction()
 include(GoogleTest)
