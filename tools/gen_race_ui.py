@@ -146,9 +146,10 @@ def race_ui():
         label("level_nbr", "LEVEL 1", (0.5, 1), (500, 110), (0, -260), 84, WHITE, 4.0),
         label("name_hint", "TYPE YOUR NAME", (0.5, 0.5), (400, 40), (0, 110), 28, WHITE, 2.0),
         *cards,
-        button("btn_play", "PLAY", GREEN, (0.5, 0), (340, 120), (0, 210),
+        # Both stand clear of the ad banner along the bottom edge (81 units high).
+        button("btn_play", "PLAY", GREEN, (0.5, 0), (340, 120), (0, 235),
                [call("BTN_Play", {"ref": "btn_play"})], font=56),
-        button("btn_skin", "SHOP", BLUE, (0, 0), (150, 76), (100, 70), [call("btn_skin")],
+        button("btn_skin", "SHOP", BLUE, (0, 0), (150, 76), (100, 128), [call("btn_skin")],
                font=32)],
         active=False)
 
@@ -277,7 +278,8 @@ def race_ui():
                                "ingame_panel": {"ref": "ingame_panel"},
                                "sound_label": {"ref": "btn_sound_label"},
                                "music_label": {"ref": "btn_music_label"}}}],
-            "children": [coin_corner, progress, ingame, joystick, start_game, win_panel, unlock,
+            # The in-race panel lies over the joystick's area, so its boost button takes presses.
+            "children": [coin_corner, progress, joystick, ingame, start_game, win_panel, unlock,
                          lose_panel, pause_menu, pause_btn]}
     return {"object": root}
 
@@ -301,6 +303,9 @@ def splash():
         {"id": "ads_controller", "name": "GoogleAdsController",
          "components": [{"type": "GoogleAdsController"}]},
         {"id": "splash", "name": "Splash", "components": [{"type": "SplashControl"}]},
+        {"id": "firebase", "name": "FirebaseControl", "components": [{"type": "FirebaseControl"}]},
+        {"id": "notification_manager", "name": "NotificationManager",
+         "components": [{"type": "NotificationManager"}]},
         canvas]}
 
 

@@ -117,4 +117,23 @@ sed 's/"fill_rate": 1.0/"fill_rate": 0.0/' assets/settings.json > "$WORK/noads.j
     --seconds "$WIN" --screenshot 16:"$OUT/video_buttons_dimmed.png" \
     --screenshot "$WIN":"$OUT/win_video_dimmed.png"
 
+# Ads on a first start (seed 3, the bot playing): the first race end's interstitial and the
+# first rewarded video the bot asks for (the boost, in the first race), which it watches. Game
+# time stands still while a full-screen ad covers the screen, so each picture is taken in the
+# frame the ad appears, its countdown full; a headless run of the same seed finds that frame.
+# The race with the banner is race.png above.
+"$GAME" --headless --data-dir "$WORK/probe_ads" --seed 3 --autoplay \
+    --trace "$WORK/ads.trace" --seconds 200 2>/dev/null
+ad_time() {
+    T=$(sed -n 's/.*"time":\([0-9.]*\),"event":"ad_shown","format":"'"$1"'".*/\1/p' "$WORK/ads.trace" | head -n 1)
+    [ -n "$T" ] || { echo "no $1 ad was shown; no picture of it taken" >&2; exit 1; }
+    awk -v t="$T" 'BEGIN { printf "%.3f", t - 0.005 }'
+}
+INTER=$(ad_time interstitial)
+REWARD=$(ad_time rewarded)
+LAST=$(awk -v a="$INTER" -v b="$REWARD" 'BEGIN { print (a > b ? a : b) }')
+"$GAME" --data-dir "$WORK/ads" --seed 3 --autoplay --seconds "$LAST" \
+    --screenshot "$INTER":"$OUT/interstitial.png" \
+    --screenshot "$REWARD":"$OUT/rewarded.png"
+
 echo "screenshots written to $OUT/"

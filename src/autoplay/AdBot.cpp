@@ -9,11 +9,14 @@
 namespace {
 constexpr int kHoldFrames = 3;
 constexpr const char* kCoinVideo = "btn_x3coin";
-constexpr const char* kBoostVideo = "tang_speed_btn";
+constexpr const char* kBoostVideo = "SpeedBoost";  // the boost button's object
 
+// splitmix64: every draw well mixed, so one-in-two choices do not fall into a pattern.
 uint64_t next(uint64_t& s) {
-    s = s * 6364136223846793005ULL + 1442695040888963407ULL;
-    return s >> 33;
+    uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
+    z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
+    z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
+    return (z ^ (z >> 31)) >> 11;
 }
 
 // A shown, pressable element by name, or null.

@@ -111,7 +111,7 @@ TEST(ShopE2e, AFreshInstallEarnsTheFirstHeroAndTheNextRaceWearsIt) {
                             d + "/t.json"),
               0);
     int races = 0, purchases = 0, coin = 0;
-    bool bought = false, chose = false;
+    bool bought = false, chose = false, video_paid = false;
     std::string worn_after;
     for (const auto& e : trace_of(d + "/t.json")) {
         const std::string ev = e["event"];
@@ -127,6 +127,8 @@ TEST(ShopE2e, AFreshInstallEarnsTheFirstHeroAndTheNextRaceWearsIt) {
             chose = bought;
         } else if (ev == "coins_changed") {
             coin = e["coin"];
+            // The shop's coin video, played to its end, pays the shop.
+            if (e["by"] == "shop_video") video_paid = e["paid"] == 20 && bought;
         } else if (ev == "hero_dressed" && bought && worn_after.empty()) {
             worn_after = e["skin"];
         }
@@ -134,6 +136,7 @@ TEST(ShopE2e, AFreshInstallEarnsTheFirstHeroAndTheNextRaceWearsIt) {
     EXPECT_GE(races, 2) << "races were played before the shop";
     EXPECT_EQ(purchases, 1);
     EXPECT_TRUE(chose);
+    EXPECT_TRUE(video_paid);
     EXPECT_EQ(worn_after, "skin1_crimson");
     EXPECT_EQ(stored(data, "UnlockedPlayer1"), 1);
     EXPECT_EQ(stored(data, "IndexPlayer"), 1);
