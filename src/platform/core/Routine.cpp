@@ -113,6 +113,7 @@ void RoutineRunner::resume(bool eof_phase, double now) {
         if (handles_.empty()) break;
     }
     in_resume_ = false;
+    destroy_doomed();
     size_t w = 0;
     for (size_t i = 0; i < handles_.size(); ++i) {
         if (handles_[i].done())
@@ -125,18 +126,36 @@ void RoutineRunner::resume(bool eof_phase, double now) {
     pending_.clear();
 }
 
+namespace {
+void destroy_chain(Routine::Handle h) {
+    while (h) {
+        Routine::Handle c = h.promise().child;
+        h.destroy();
+        h = c;
+    }
+}
+}  // namespace
+
 void RoutineRunner::stop_all() {
-    auto destroy_chain = [](Routine::Handle h) {
-        while (h) {
-            Routine::Handle c = h.promise().child;
-            h.destroy();
-            h = c;
-        }
-    };
     auto hs = std::move(handles_);
     auto ps = std::move(pending_);
     handles_.clear();
     pending_.clear();
+    // Inside resume() one of these routines is running now (it disabled or destroyed its own
+    // owner): its frame must outlive this call, so the stopped routines are destroyed once the
+    // resume returns, and none of them runs again.
+    if (in_resume_) {
+        doomed_.insert(doomed_.end(), hs.begin(), hs.end());
+        doomed_.insert(doomed_.end(), ps.begin(), ps.end());
+        return;
+    }
     for (auto h : hs) destroy_chain(h);
     for (auto h : ps) destroy_chain(h);
+    destroy_doomed();
+}
+
+void RoutineRunner::destroy_doomed() {
+    auto ds = std::move(doomed_);
+    doomed_.clear();
+    for (auto h : ds) destroy_chain(h);
 }

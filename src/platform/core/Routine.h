@@ -97,7 +97,10 @@ public:
     ~RoutineRunner() { stop_all(); }
 
 private:
+    void destroy_doomed();
+
     std::vector<Routine::Handle> handles_;
     bool in_resume_ = false;
     std::vector<Routine::Handle> pending_;
+    std::vector<Routine::Handle> doomed_;  // stopped while one of them was running
 };

@@ -103,6 +103,45 @@ TEST(Routine, StopsWithItsOwner) {
     }
 }
 
+// A routine that stops its own owner from inside (hides or destroys its object, or disables its
+// behaviour) finishes the step it is in and never runs again; its frame is not freed under it.
+Routine stop_own_owner(Log& log, Probe* p, std::string way) {
+    co_await next_frame();
+    log.steps.push_back({"before", Time::time()});
+    if (way == "disable") p->set_enabled(false);
+    if (way == "hide") p->game_object()->set_active(false);
+    if (way == "destroy") World::current().destroy(p->game_object());
+    std::string still_here = way + " done";  // locals of the running frame are still alive
+    log.steps.push_back({still_here, Time::time()});
+    co_await next_frame();
+    log.steps.push_back({"after", Time::time()});
+}
+
+Routine wait_forever(Log& log) {
+    co_await wait_seconds(100.0);
+    log.steps.push_back({"sibling", Time::time()});
+}
+
+TEST(Routine, StoppingItsOwnOwnerFromInsideEndsItAfterTheStepItIsIn) {
+    for (const std::string way : {"disable", "hide", "destroy"}) {
+        SCOPED_TRACE(way);
+        SceneHarness h(reg);
+        Probe* p = one_probe(h);
+        Log log;
+        h.step();
+        p->start_routine(wait_forever(log));  // a sibling stopped with it
+        p->start_routine(stop_own_owner(log, p, way));
+        EXPECT_EQ(p->routine_count(), 2);
+        h.step(3);
+        ASSERT_EQ(log.steps.size(), 2u);
+        EXPECT_EQ(log.steps[0].first, "before");
+        EXPECT_EQ(log.steps[1].first, way + " done");
+        if (way != "destroy") EXPECT_EQ(p->routine_count(), 0);
+        h.step_seconds(1.0);
+        EXPECT_EQ(log.steps.size(), 2u);
+    }
+}
+
 TEST(Routine, WaitUntilChecksEachFrame) {
     SceneHarness h(reg);
     Probe* p = one_probe(h);
