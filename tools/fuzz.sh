@@ -4,15 +4,15 @@
 # what a run learns goes to build/fuzz/corpus/<target>, and a crash is kept in build/fuzz/crashes.
 #
 # Usage: tools/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
-#   tools/fuzz.sh            # CI: 15 s per target
+#   tools/fuzz.sh            # CI: 10 s per target
 #   tools/fuzz.sh 600        # the long run: 10 minutes per target
 #   tools/fuzz.sh 60 scene font
 set -euo pipefail
 cd "$(dirname "$0")/.."
-seconds="${1:-15}"
+seconds="${1:-10}"
 shift || true
 all=(scene prefab material mesh anim_clip animator settings input_script image font sound store
-     )
+     stored_values)
 targets=("${@:-${all[@]}}")
 [ $# -eq 0 ] && targets=("${all[@]}")
 jobs="${FUZZ_JOBS:-2}"

@@ -8,6 +8,7 @@
 #include "flow/LoadingControl.h"
 #include "flow/StoreKeys.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 #include "platform/core/Trace.h"
 #include "platform/store/Prefs.h"
 #include "services/GoogleAdsController.h"
@@ -21,7 +22,7 @@ void GameResultControl::describe(TypeInfo<GameResultControl>& t) {
 void GameResultControl::start() {
     ask_for_interstitial();
     const int run = player ? player->coinGame : 0;
-    const int total = Prefs::get_int(StoreKeys::COIN, 0) + run;
+    const int total = math::saturating_add(Prefs::get_int(StoreKeys::COIN, 0), run);
     Prefs::set_int(StoreKeys::COIN, total);
     BonusTrace::paid(run, total);
     if (Coin_Txt) Coin_Txt->text = std::to_string(run);

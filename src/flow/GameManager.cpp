@@ -1,6 +1,12 @@
 #include "flow/GameManager.h"
 
 #include "flow/StoreKeys.h"
+
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "platform/core/Math.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -27,13 +33,13 @@ bool GameManager::exists_for(const char* caller) {
 
 void GameManager::onstartfirsttime() {
     if (Prefs::has_key(StoreKeys::FIRSTTIME_GENARAL)) return;
-    Prefs::set_int(StoreKeys::LEVEL_GENERAL, 0);
-    Prefs::set_int(StoreKeys::FIRSTTIME_GENARAL, 0);
-    Prefs::set_int(StoreKeys::COIN, 0);
-    Prefs::set_int(StoreKeys::skin(0), 1);
-    Prefs::set_int(StoreKeys::ACTIV_SKIN, 0);
-    Prefs::set_int(StoreKeys::COUNT, 1);
-    for (int n = 1; n <= 5; ++n) Prefs::set_int(StoreKeys::skin(n), 0);
+    // One transaction with the marker: a start cut off half-way leaves neither, and the next
+    // start writes the whole set.
+    std::vector<std::pair<std::string, int>> defaults = {
+        {StoreKeys::LEVEL_GENERAL, 0}, {StoreKeys::FIRSTTIME_GENARAL, 0}, {StoreKeys::COIN, 0},
+        {StoreKeys::skin(0), 1},       {StoreKeys::ACTIV_SKIN, 0},        {StoreKeys::COUNT, 1}};
+    for (int n = 1; n <= 5; ++n) defaults.emplace_back(StoreKeys::skin(n), 0);
+    Prefs::set_ints(defaults);
 }
 
 void GameManager::update() {
@@ -48,22 +54,21 @@ int GameManager::getlevel() {
 }
 
 int GameManager::read_level() {
-    const int stored = Prefs::get_int(StoreKeys::LEVEL_GENERAL, 0);
-    if (stored >= 0 && stored <= kMaxLevel) return stored;
-    const int sound = stored < 0 ? 0 : kMaxLevel;
-    static int reported = 0;  // one line per bad value, not one per read
-    if (reported != stored) {
-        reported = stored;
-        Log::errorf("level_general holds {}, which is no level; playing level {} instead", stored,
-                    sound);
-    }
-    return sound;
+    return Prefs::get_int_in(StoreKeys::LEVEL_GENERAL, 0, 0, kMaxLevel);
 }
 void GameManager::setLevel(int lv) {
-    Prefs::set_int(StoreKeys::LEVEL_GENERAL, lv);
+    // Past the last level the game stays at it, so what is written always reads back as written.
+    Prefs::set_int(StoreKeys::LEVEL_GENERAL, std::clamp(lv, 0, kMaxLevel));
 }
 int GameManager::getcoin() {
     return Prefs::get_int(StoreKeys::COIN, 0);
+}
+int GameManager::addcoin(int paid) {
+    const int before = getcoin();
+    const int after = math::saturating_add(before, paid);
+    // A balance already at the limit is not rewritten (a stored value past it stays as it is).
+    if (after != before) setcoin(after);
+    return after;
 }
 void GameManager::setcoin(int nbr) {
     Prefs::set_int(StoreKeys::COIN, nbr);

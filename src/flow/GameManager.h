@@ -26,6 +26,9 @@ public:
     void setLevel(int lv);
     int getcoin();
     void setcoin(int nbr);
+    /// Adds `paid` (negative: takes) to the coins, stopping at the int limits instead of
+    /// wrapping; returns the new balance.
+    int addcoin(int paid);
     int getskin(int numSkin);
     void setskin(int numSkin, int active);
     int getactivSkin();

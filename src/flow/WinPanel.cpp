@@ -19,8 +19,7 @@ void WinPanel::start() {
 Routine WinPanel::animfill() {
     for (size_t i = 0; i < coinsAnim.size(); ++i) {
         if (coinsAnim[i]) coinsAnim[i]->set_active(true);
-        const int coins = GameManager::instance->getcoin() + kCoinsPerIcon;
-        GameManager::instance->setcoin(coins);
+        const int coins = GameManager::instance->addcoin(kCoinsPerIcon);
         Trace::event("coins_changed", {{"coin", coins}, {"paid", kCoinsPerIcon}, {"by", "win"}});
         show_balance(coins);
         co_await wait_seconds(kIconBeat);
@@ -34,8 +33,7 @@ void WinPanel::Press_X3Coin_VideoAds() {
 
 void WinPanel::RewardX3Coin_VideoAds() {
     if (!GameManager::exists_for("WinPanel")) return;
-    const int coins = GameManager::instance->getcoin() + kVideoBonus;
-    GameManager::instance->setcoin(coins);
+    const int coins = GameManager::instance->addcoin(kVideoBonus);
     Trace::event("coins_changed", {{"coin", coins}, {"paid", kVideoBonus}, {"by", "video"}});
     show_balance(coins);
     video_paid = true;

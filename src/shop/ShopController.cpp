@@ -11,6 +11,7 @@
 #include "platform/core/Trace.h"
 #include "platform/store/Prefs.h"
 #include "services/GoogleAdsController.h"
+#include "platform/core/Math.h"
 
 void ShopController::describe(TypeInfo<ShopController>& t) {
     t.field("listPets", &ShopController::listPets)
@@ -202,7 +203,7 @@ void ShopController::PressAddCoin_Ads() {
 }
 
 void ShopController::RewardAddCoin_VideoAds() {
-    const int coins = Prefs::get_int(StoreKeys::COIN, 0) + kVideoCoins;
+    const int coins = math::saturating_add(Prefs::get_int(StoreKeys::COIN, 0), kVideoCoins);
     Prefs::set_int(StoreKeys::COIN, coins);
     Trace::event("coins_changed", {{"coin", coins}, {"paid", kVideoCoins}, {"by", "shop_video"}});
     show_coins(coins);

@@ -109,6 +109,6 @@ void manageskin::CompleteMethod(bool completed, const std::string& advertiser) {
     Log::infof("Closed rewarded from: {} -> Completed {}", advertiser,
                completed ? "True" : "False");
     if (!completed || !ready()) return;
-    GameManager::instance->setcoin(GameManager::instance->getcoin() + 40);
+    GameManager::instance->addcoin(40);
     show_coins(GameManager::instance->getcoin());
 }

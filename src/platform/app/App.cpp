@@ -13,6 +13,7 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/audio/SongLibrary.h"
 #include "platform/core/Assets.h"
+#include "platform/core/DataFiles.h"
 #include "platform/core/LocalClock.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
@@ -62,7 +63,15 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
         std::fprintf(stderr, "kestrovan: %s\n", data.error().c_str());
         return 1;
     }
-    Log::open_file(data.value() + "/kestrovan.log");
+    auto data_lock = DataDirLock::take(data.value());
+    if (!data_lock) {
+        std::fprintf(stderr, "kestrovan: %s\n", data_lock.error().c_str());
+        return 1;
+    }
+    if (auto log_file = data_file_path(data.value(), "kestrovan.log"))
+        Log::open_file(log_file.value());
+    else
+        Log::error(log_file.error() + "; the log goes to standard error only");
     if (!cl->trace.empty()) Trace::open(cl->trace);
 
     // With no --seed every launch races differently; the seed is named so a run can be replayed.
@@ -78,6 +87,14 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     Log::infof("seed {} (replay with --seed {})", config.seed, config.seed);
     Trace::event("seed", {{"seed", config.seed}});
     FrameLoop& loop = engine->loop();
+    if (!cl->scene.empty() && !SceneManager::in_build_list(cl->scene)) {
+        std::fprintf(stderr, "kestrovan: --scene '%s' is not a scene of the build list\n%s",
+                     Log::cut_value(cl->scene).c_str(), CommandLine::usage().c_str());
+        engine.reset();
+        Trace::close();
+        Log::open_file("");
+        return 2;
+    }
 
     std::unique_ptr<InputSource> input;
     if (!cl->input.empty()) {

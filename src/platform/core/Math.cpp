@@ -1,5 +1,7 @@
 #include "platform/core/Math.h"
 
+#include <climits>
+
 #include <cmath>
 
 namespace math {
@@ -63,6 +65,12 @@ Quat look_rotation(const Vec3& forward, const Vec3& up) {
 
 float distance(const Vec3& a, const Vec3& b) {
     return glm::length(a - b);
+}
+
+int saturating_add(int a, int b) {
+    int sum = 0;
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? INT_MAX : INT_MIN;
 }
 
 }  // namespace math

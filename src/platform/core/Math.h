@@ -25,4 +25,6 @@ float lerp(float a, float b, float t);
 Quat look_rotation(const Vec3& forward, const Vec3& up = Vec3(0, 1, 0));
 /// Distance between two points.
 float distance(const Vec3& a, const Vec3& b);
+/// a + b, stopping at the int limits instead of wrapping.
+int saturating_add(int a, int b);
 }  // namespace math

@@ -233,7 +233,7 @@ TileBake bake_tile(rcContext& ctx, const rcConfig& base, int tx, int tz, const N
 
 unsigned next_pow2(unsigned v) {
     unsigned p = 1;
-    while (p < v) p <<= 1;
+    while (p < v && p < (1u << 31)) p <<= 1;
     return p;
 }
 
@@ -317,10 +317,15 @@ Result<NavMesh> NavMesh::bake_soup(const std::vector<Vec3>& vertices,
     rcCalcBounds(verts, nverts, cfg.bmin, cfg.bmax);
     // Room above the top surface so its spans get their full clearance.
     cfg.bmax[1] += s.agent_height;
+    // The grid's size in 64 bits, before Recast works it out in int: a huge ground (scaled to
+    // 1e9) made that wrap negative, pass the limit and send the tile count into an endless loop.
+    const double cells_x = double(cfg.bmax[0] - cfg.bmin[0]) / cfg.cs + 0.5;
+    const double cells_z = double(cfg.bmax[2] - cfg.bmin[2]) / cfg.cs + 0.5;
+    if (!(cells_x * cells_z <= double(k_max_grid_cells)))  // also refuses NaN and infinity
+        return bake_error(fmt::format("grid of {:.0f} x {:.0f} cells is too large (the limit is {} "
+                                      "cells); raise the cell size or shrink the ground",
+                                      cells_x, cells_z, k_max_grid_cells));
     rcCalcGridSize(cfg.bmin, cfg.bmax, cfg.cs, &cfg.width, &cfg.height);
-    if (static_cast<long long>(cfg.width) * cfg.height > k_max_grid_cells)
-        return bake_error(fmt::format("grid of {} x {} cells is too large; raise the cell size",
-                                      cfg.width, cfg.height));
 
     rcContext ctx(false);
     std::vector<unsigned char> areas(ntris, RC_NULL_AREA);

@@ -99,6 +99,9 @@ void SceneManager::set_build_list(std::vector<std::string> names) {
 const std::vector<std::string>& SceneManager::build_list() {
     return build();
 }
+bool SceneManager::in_build_list(const std::string& name) {
+    return std::find(build().begin(), build().end(), name) != build().end();
+}
 int SceneManager::scene_count_in_build() {
     return int(build().size());
 }

@@ -30,6 +30,8 @@ public:
     /// Sets the build list directly (tests).
     static void set_build_list(std::vector<std::string> names);
     static const std::vector<std::string>& build_list();
+    /// True when `name` is a scene of the build list (the only scenes that can be opened).
+    static bool in_build_list(const std::string& name);
     static int scene_count_in_build();
     /// The loaded scene's name and build index (-1 if not in the build).
     static std::string active_scene_name();

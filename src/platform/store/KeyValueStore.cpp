@@ -1,13 +1,16 @@
 #include "platform/store/KeyValueStore.h"
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <array>
+#include <cstdlib>
 #include <climits>
 #include <filesystem>
 #include <string_view>
 #include <system_error>
 
+#include "platform/core/DataFiles.h"
 #include "platform/core/Log.h"
 
 namespace fs = std::filesystem;
@@ -33,25 +36,36 @@ struct OpenFailure {
     bool damaged = false;
 };
 
-// Failures that say nothing about the file's contents: another process holds it, or memory or
-// disk ran out. Setting the file aside for these would hide intact progress from the player.
-bool is_transient(int rc) {
-    switch (rc & 0xff) {
-        case SQLITE_BUSY:
-        case SQLITE_LOCKED:
-        case SQLITE_NOMEM:
-        case SQLITE_FULL:
-        case SQLITE_IOERR:
-        case SQLITE_INTERRUPT:
-        case SQLITE_PROTOCOL:
-            return true;
-        default:
-            return false;
-    }
+// Only SQLite's own verdict on the contents sets a file aside: corrupt, or not a database. Any
+// other failure (a busy file, a side file that cannot be opened, a full disk) says nothing about
+// the progress in it, and setting it aside would hide that progress from the player.
+bool is_damage(int rc) {
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
 }
 
 OpenFailure failure(sqlite3* db, int rc) {
-    return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), !is_transient(rc)};
+    return {db ? sqlite3_errmsg(db) : sqlite3_errstr(rc), is_damage(rc)};
+}
+
+// Why the store at path cannot be written, or an empty text. Checked before SQLite opens it, so
+// that a healthy store in a read-only place is read, not mistaken for damage.
+std::string unwritable_reason(const std::string& path, const fs::path& folder) {
+    std::error_code ec;
+    if (access(folder.c_str(), W_OK) != 0)
+        return fmt::format("the folder {} is read-only", folder.string());
+    if (fs::exists(fs::symlink_status(path, ec)) && access(path.c_str(), W_OK) != 0)
+        return "the file is read-only";
+    for (const char* suffix : {"-wal", "-shm"}) {
+        const std::string side = path + suffix;
+        const auto link = fs::symlink_status(side, ec);
+        if (!fs::exists(link)) continue;
+        const auto target = fs::status(side, ec);
+        if (!fs::exists(target)) return fmt::format("{} is a link to nothing", side);
+        if (!fs::is_regular_file(target)) return fmt::format("{} is not a regular file", side);
+        if (access(side.c_str(), R_OK | W_OK) != 0)
+            return fmt::format("{} cannot be written", side);
+    }
+    return {};
 }
 
 // Closes a connection that failed to open without letting SQLite checkpoint its WAL into the
@@ -160,6 +174,8 @@ KeyValueStore::~KeyValueStore() {
         sqlite3_finalize(statement);
     // Closing the last connection checkpoints the WAL back into the file and removes it.
     sqlite3_close_v2(db_);
+    std::error_code ec;
+    if (!copy_dir_.empty()) fs::remove_all(copy_dir_, ec);
 }
 
 bool KeyValueStore::prepare_statements(std::string& error) {
@@ -192,19 +208,22 @@ bool KeyValueStore::prepare_statements(std::string& error) {
 Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const std::string& requested) {
     std::error_code ec;
     // An absolute path can never be read as an SQLite URI ("file:...") with its own options.
-    const std::string path = fs::absolute(requested, ec).lexically_normal().string();
+    std::string path = fs::absolute(requested, ec).lexically_normal().string();
     if (ec) return Error{fmt::format("store {}: {}", requested, ec.message())};
     const fs::path folder = fs::path(path).parent_path();
     fs::create_directories(folder, ec);
     if (ec)
         return Error{fmt::format("store {}: cannot create folder {}: {}", path, folder.string(),
                                  ec.message())};
-    const fs::file_status status = fs::symlink_status(path, ec);
+    auto followed = data_file_path(folder.string(), fs::path(path).filename().string());
+    if (!followed) return Error{"store " + followed.error()};
+    path = followed.value();
+    const fs::file_status status = fs::status(path, ec);
     if (fs::exists(status) && !fs::is_regular_file(status))
         return Error{fmt::format("store {}: exists but is not a regular file", path)};
 
-    // Opens the file as a store, or reports why it cannot be used and whether the file is to blame.
-    auto connect = [&path](OpenFailure& failed) -> std::unique_ptr<KeyValueStore> {
+    // Opens a file as a store, or reports why it cannot be used and whether the file is to blame.
+    auto connect = [](const std::string& path, OpenFailure& failed) -> std::unique_ptr<KeyValueStore> {
         sqlite3* db = nullptr;
         // The store is used from the main thread only, so SQLite's own mutexes are not needed.
         int rc = sqlite3_open_v2(path.c_str(), &db,
@@ -245,17 +264,39 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const std::string& re
         std::unique_ptr<KeyValueStore> store(new KeyValueStore(db, path));
         std::string error;
         if (!store->prepare_statements(error)) {
-            // A database with a table of this name but another shape is not ours to use.
-            failed = {error, true};
+            // A database with a table of this name but another shape is not ours to use; it is
+            // left as it is.
+            failed = {error, false};
             sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
             return nullptr;
         }
         return store;
     };
 
-    OpenFailure failed;
-    if (auto store = connect(failed)) return store;
-    if (!failed.damaged) return Error{fmt::format("store {}: {}", path, failed.message)};
+    // A new store is made under a name of its own and renamed into place when whole, so that a
+    // start cut off while making it never leaves an empty file where the store belongs.
+    auto create = [&connect](const std::string& path) -> std::string {
+        const std::string made = path + ".new";
+        std::error_code ec;
+        for (const char* suffix : {"", "-wal", "-shm", "-journal"}) fs::remove(made + suffix, ec);
+        OpenFailure failed;
+        if (!connect(made, failed)) return failed.message;
+        fs::rename(made, path, ec);
+        return ec ? ec.message() : "";
+    };
+    if (!fs::exists(status) && unwritable_reason(path, folder).empty()) {
+        if (std::string error = create(path); !error.empty())
+            return Error{fmt::format("store {}: cannot create it: {}", path, error)};
+    }
+    // An empty file is no store the game wrote (SQLite would take it as a new one).
+    const bool empty = fs::is_regular_file(status) && fs::file_size(path, ec) == 0 && !ec;
+    const std::string unwritable = unwritable_reason(path, folder);
+    OpenFailure failed{"the file is empty", true};
+    if (!unwritable.empty()) return open_copy(path, unwritable, connect);
+    if (!empty) {
+        if (auto store = connect(path, failed)) return store;
+        if (!failed.damaged) return open_copy(path, failed.message, connect);
+    }
 
     const std::string aside = free_aside_name(path);
     if (std::string error = move_aside(path, aside); !error.empty())
@@ -265,25 +306,65 @@ Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open(const std::string& re
                 failed.message, aside);
 
     OpenFailure fresh_failed;
-    if (auto store = connect(fresh_failed)) return store;
+    if (std::string error = create(path); !error.empty())
+        return Error{fmt::format("store {}: cannot create a fresh store: {}", path, error)};
+    if (auto store = connect(path, fresh_failed)) return store;
     return Error{
         fmt::format("store {}: cannot create a fresh store: {}", path, fresh_failed.message)};
 }
 
-int KeyValueStore::get_int(const std::string& key, int def) const {
+template <typename Connect>
+Result<std::unique_ptr<KeyValueStore>> KeyValueStore::open_copy(const std::string& path,
+                                                                const std::string& why,
+                                                                Connect connect) {
+    // The file is read through a private copy (with its write-ahead log, which holds the latest
+    // writes of a run that was cut off), so that SQLite never needs to write beside it.
+    std::error_code ec;
+    std::string tmpl = (fs::temp_directory_path(ec) / "kestrovan-store-XXXXXX").string();
+    if (!mkdtemp(tmpl.data()))
+        return Error{fmt::format("store {} cannot be written ({}) nor copied to be read", path, why)};
+    const fs::path copy = fs::path(tmpl) / "progress.db";
+    if (fs::exists(path, ec)) fs::copy_file(path, copy, ec);
+    std::error_code side_ec;  // a side file that cannot be copied is left out
+    if (!ec && fs::is_regular_file(path + "-wal", side_ec))
+        fs::copy_file(path + "-wal", copy.string() + "-wal", side_ec);
+    OpenFailure failed;
+    std::unique_ptr<KeyValueStore> store = ec ? nullptr : connect(copy.string(), failed);
+    if (!store) {
+        fs::remove_all(tmpl, ec);
+        return Error{fmt::format("store {} cannot be written ({}) and cannot be read: {}", path,
+                                 why, ec ? ec.message() : failed.message)};
+    }
+    store->copy_dir_ = tmpl;
+    store->path_ = path;
+    Log::errorf("store {} cannot be written ({}); the progress is shown, but nothing is saved "
+                "this run",
+                path, why);
+    return store;
+}
+
+int KeyValueStore::get_int(const std::string& key, int def, int lo, int hi) const {
     StatementUse use(select_);
     bind_text(select_, 1, key);
     int rc = sqlite3_step(select_);
-    if (rc == SQLITE_ROW) {
-        if (!row_has_type(select_, "int")) return def;
-        sqlite3_int64 value = sqlite3_column_int64(select_, 1);
-        if (value >= INT_MIN && value <= INT_MAX) return static_cast<int>(value);
-        Log::errorf("store {}: key \"{}\" holds {}, outside the int range; using {}", path_, key,
-                    value, def);
-    } else if (rc != SQLITE_DONE) {
+    if (rc == SQLITE_DONE) return def;
+    if (rc != SQLITE_ROW) {
         Log::errorf("store {}: cannot read key \"{}\": {}", path_, key, sqlite3_errmsg(db_));
+        return def;
     }
-    return def;
+    // One rule for a bad stored value: one line per key while the store is open, the nearest
+    // sound value for the game to use, and the stored value left as it is.
+    const auto report = [&](const std::string& held, int used) {
+        if (reported_.insert(key).second)
+            Log::errorf("store {}: key \"{}\" holds {}; using {} (kept as stored until the game "
+                        "changes it)",
+                        path_, key, held, used);
+        return used;
+    };
+    if (!row_has_type(select_, "int")) return report("a string, not a whole number", def);
+    const sqlite3_int64 value = sqlite3_column_int64(select_, 1);
+    if (value >= lo && value <= hi) return int(value);
+    return report(fmt::format("{}, outside {}..{}", value, lo, hi), value < lo ? lo : hi);
 }
 
 std::string KeyValueStore::get_string(const std::string& key, const std::string& def) const {
@@ -302,13 +383,39 @@ std::string KeyValueStore::get_string(const std::string& key, const std::string&
 }
 
 void KeyValueStore::set_int(const std::string& key, int value) {
+    if (read_only()) return;
     StatementUse use(upsert_int_);
     bind_text(upsert_int_, 1, key);
     sqlite3_bind_int64(upsert_int_, 2, value);
     run_write(upsert_int_, key, "write");
 }
 
+void KeyValueStore::set_ints(const std::vector<std::pair<std::string, int>>& values) {
+    if (read_only()) return;
+    if (sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::errorf("store {}: cannot start a transaction: {}", path_, sqlite3_errmsg(db_));
+        return;
+    }
+    for (const auto& [key, value] : values) {
+        StatementUse use(upsert_int_);
+        bind_text(upsert_int_, 1, key);
+        sqlite3_bind_int64(upsert_int_, 2, value);
+        if (sqlite3_step(upsert_int_) != SQLITE_DONE) {
+            Log::errorf("store {}: cannot write key \"{}\": {}; none of the {} values is stored",
+                        path_, key, sqlite3_errmsg(db_), values.size());
+            sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+            return;
+        }
+    }
+    if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) {
+        Log::errorf("store {}: cannot commit {} values: {}", path_, values.size(),
+                    sqlite3_errmsg(db_));
+        if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+    }
+}
+
 void KeyValueStore::set_string(const std::string& key, const std::string& value) {
+    if (read_only()) return;
     StatementUse use(upsert_string_);
     bind_text(upsert_string_, 1, key);
     bind_text(upsert_string_, 2, value);
@@ -325,6 +432,7 @@ bool KeyValueStore::has_key(const std::string& key) const {
 }
 
 void KeyValueStore::delete_key(const std::string& key) {
+    if (read_only()) return;
     StatementUse use(delete_);
     bind_text(delete_, 1, key);
     run_write(delete_, key, "delete");

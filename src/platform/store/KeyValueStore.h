@@ -4,8 +4,11 @@
 //
 // Threads: main thread only. The connection is opened without SQLite's own locking and the cached
 // statements are shared by every call, so no two calls may ever run at the same time.
+#include <climits>
 #include <memory>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/core/Result.h"
@@ -15,19 +18,27 @@ struct sqlite3_stmt;
 
 class KeyValueStore {
 public:
-    /// Opens or creates the store at path; a damaged file is moved aside and replaced by a fresh
-    /// one.
+    /// Opens or creates the store at path. Only a file that SQLite reports as corrupt, or not a
+    /// database (an empty file too), is moved aside with its side files and replaced by a fresh
+    /// one. A store that cannot be written (a read-only folder or file, side files of another
+    /// owner, a side file that cannot be opened) is opened read-only: its progress is shown, one
+    /// line says that nothing is saved, and writes are dropped. `path` may be a link that stays in
+    /// its folder; one that leads out of it is refused.
     static Result<std::unique_ptr<KeyValueStore>> open(const std::string& path);
     ~KeyValueStore();
     KeyValueStore(const KeyValueStore&) = delete;
     KeyValueStore& operator=(const KeyValueStore&) = delete;
 
-    /// The int stored under key, or def when the key is absent or holds a string.
-    int get_int(const std::string& key, int def) const;
+    /// The int stored under key, or def when the key is absent. A stored value that is a string
+    /// reads as def, one outside lo..hi (or outside int) as the nearest of the two, each with one
+    /// error line per key while the store is open; the stored value itself is left alone.
+    int get_int(const std::string& key, int def, int lo = INT_MIN, int hi = INT_MAX) const;
     /// The string stored under key, or def when the key is absent or holds an int.
     std::string get_string(const std::string& key, const std::string& def) const;
     /// Stores an int under key, replacing any earlier value; committed on return.
     void set_int(const std::string& key, int value);
+    /// Stores several ints in one transaction: all of them are stored, or none.
+    void set_ints(const std::vector<std::pair<std::string, int>>& values);
     /// Stores a string under key, replacing any earlier value; committed on return.
     void set_string(const std::string& key, const std::string& value);
     /// True when key holds a value of either type.
@@ -40,9 +51,15 @@ public:
     bool integrity_ok() const;
     /// The absolute path of the database file.
     const std::string& path() const { return path_; }
+    /// True when the store was opened read-only (writes are dropped).
+    bool read_only() const { return !copy_dir_.empty(); }
 
 private:
     KeyValueStore(sqlite3* db, std::string path);
+    template <typename Connect>
+    static Result<std::unique_ptr<KeyValueStore>> open_copy(const std::string& path,
+                                                            const std::string& why,
+                                                            Connect connect);
     bool prepare_statements(std::string& error);
     void run_write(sqlite3_stmt* statement, const std::string& key, const char* what);
 
@@ -53,4 +70,6 @@ private:
     sqlite3_stmt* upsert_string_ = nullptr;
     sqlite3_stmt* delete_ = nullptr;
     sqlite3_stmt* keys_ = nullptr;
+    std::string copy_dir_;  // read-only: the private copy of the file that is read
+    mutable std::set<std::string> reported_;  // keys whose bad value was reported
 };

@@ -24,6 +24,15 @@ KeyValueStore* Prefs::store() {
 int Prefs::get_int(const std::string& key, int def) {
     return g_store ? g_store->get_int(key, def) : def;
 }
+int Prefs::get_int_in(const std::string& key, int def, int lo, int hi) {
+    return g_store ? g_store->get_int(key, def, lo, hi) : def;
+}
+void Prefs::set_ints(const std::vector<std::pair<std::string, int>>& values) {
+    if (g_store)
+        g_store->set_ints(values);
+    else
+        warn_once();
+}
 std::string Prefs::get_string(const std::string& key, const std::string& def) {
     return g_store ? g_store->get_string(key, def) : def;
 }

@@ -134,3 +134,16 @@ TEST(NavMeshQueries, UnreachableTargetGivesPartialPathEndingNearest) {
 }
 
 }  // namespace
+
+// A ground scaled to 1e9 made the grid size wrap negative, pass the limit and loop for ever.
+TEST(NavMeshBake, AHugeGroundIsRefusedWithOneLineNotBakedForEver) {
+    for (float side : {1e9f, 3e5f, 1e38f}) {
+        SCOPED_TRACE(side);
+        const std::vector<Vec3> v = {{-side, 0, -side}, {side, 0, -side}, {side, 0, side},
+                                     {-side, 0, side}};
+        auto mesh = NavMesh::bake(v, {0, 2, 1, 0, 3, 2});
+        ASSERT_FALSE(mesh);
+        EXPECT_NE(mesh.error().find("too large"), std::string::npos) << mesh.error();
+        EXPECT_EQ(mesh.error().find('\n'), std::string::npos);
+    }
+}
