@@ -21,8 +21,11 @@ GENERATORS = [
     "gen_hero_prefabs.py",
     "gen_opponents.py",
     "gen_race_ui.py",
-    "gen_race_scene.py",
+    "gen_race_scene.py",  # also writes the swing scene (gen_swing_scene.py)
     "gen_shop_scene.py",
+    "gen_bonus_scene.py",
+    "gen_ads_ui.py",
+    "gen_notification_icons.py",
     "gen_sounds.py",
 ]
 

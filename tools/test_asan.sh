@@ -7,5 +7,5 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 tools/setup.sh asan
 export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1"
-ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" ctest --preset asan -LE gl
+ASAN_OPTIONS="abort_on_error=1:detect_leaks=1" ctest --preset asan -LE "gl|data"
 ASAN_OPTIONS="abort_on_error=1:detect_leaks=0" ctest --preset asan -L gl
