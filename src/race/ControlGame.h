@@ -42,5 +42,6 @@ public:
 private:
     void switch_off_baked();
     void write_stage_kinds(int level);
+    void set_opponent_pace(float pace);
     Routine instantiate_all_dumbels_anim();
 };

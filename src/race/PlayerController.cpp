@@ -30,33 +30,11 @@
 #include "race/ControlGame.h"
 #include "race/Dumble_position.h"
 #include "race/Dumble_type.h"
+#include "race/RaceTuning.h"
+#include "race/RacingRules.h"
 #include "race/SubLevelDetails.h"
 
 namespace {
-// The model's scale: 5.5 until the mass passes 11/14 of the capacity, 7 when full.
-constexpr float kMinModelScale = 5.5f;
-constexpr float kFullModelScale = 7.0f;
-// The mass blend shape: 100 with no mass, 10 less per dumbbell.
-constexpr float kShapePerDumbbell = 10.0f;
-constexpr float kNoMassShape = 100.0f;
-constexpr float kBarTweenSeconds = 0.3f;
-// Forward ray that finds the hero's pusher.
-constexpr float kPushRayLength = 1.5f;
-// Straight-line mode (LeoDu, Roof, Fly): hover heights and the fixed sideways drift.
-constexpr float kLineHeightMoving = 3.8f;
-constexpr float kLineHeightHolding = 3.5f;
-constexpr float kLineDriftX = 0.04f;
-constexpr float kLineForward = 0.999f;
-// Stilts: forward per physics step (not scaled by time) at a fixed height.
-constexpr float kStiltsStep = 0.12f;
-constexpr float kStiltsHeight = 5.0f;
-// Swim, skates and rush drive the pusher at the hero's mass, within these bounds.
-constexpr float kMinCarrySpeed = 4.0f;
-constexpr float kMaxCarrySpeed = 20.0f;
-// Dumbbells placed when the mass runs out while pushing.
-constexpr int kRefillDumbbells = 10;
-// The fly row needs the hero lined up behind its pusher within this much on x.
-constexpr float kFlyLineUp = 1.0f;
 // The podium walk ends each leg within this distance.
 constexpr float kPodiumReach = 0.1f;
 // A hero still held up by a crossing (stilts 5, LeoDu or Roof 3.8) comes down to the ground
@@ -169,8 +147,7 @@ void PlayerController::move_pet() {
 
 void PlayerController::fixed_update() {
     if (GameObject* model = characterPlayer.get()) {
-        const float s = std::max(kFullModelScale * count_dumbles / max_dumbles, kMinModelScale);
-        model->transform()->set_local_scale(Vec3(s));
+        model->transform()->set_local_scale(Vec3(RacingRules::model_scale(count_dumbles, max_dumbles)));
     }
     if (to_podium) podium_walk();
     if (gameRun) {
@@ -187,22 +164,35 @@ void PlayerController::change_animation_state(const std::string& state) {
 }
 
 void PlayerController::set_accessories(const std::string& state) {
-    const bool stilts = state == Names::ANIM_STILTS;
-    const bool skates = state == Names::ANIM_SKATES;
-    const bool roof = state == Names::ANIM_ROOF;
-    set_active_if(StiltLeft, stilts);
-    set_active_if(StiltRight, stilts);
-    set_active_if(SkateLeft, skates);
-    set_active_if(SkateRight, skates);
-    set_active_if(RoofObject, roof);
+    const RacingRules::Props props = RacingRules::props_for(state);
+    set_active_if(StiltLeft, props.stilts);
+    set_active_if(StiltRight, props.stilts);
+    set_active_if(SkateLeft, props.skates);
+    set_active_if(SkateRight, props.skates);
+    set_active_if(RoofObject, props.roof);
+}
+
+int PlayerController::crossing_kind() const {
+    // The first flag set, in this order, names the kind whose pose the hero takes.
+    if (ispushing || isPushBall) return ConstaneGame::IS_PUSH;
+    if (isSwimming) return ConstaneGame::IS_SWIM;
+    if (isRush) return ConstaneGame::IS_RUSH;
+    if (isBo) return ConstaneGame::IS_BO;
+    if (isFly) return ConstaneGame::IS_FLY;
+    if (isStilts) return ConstaneGame::IS_STILTS;
+    if (isSkates) return ConstaneGame::IS_SKATES;
+    if (isLeoDu) return ConstaneGame::IS_LEO_DU;
+    if (isRoof) return ConstaneGame::IS_ROOF;
+    return -1;
 }
 
 void PlayerController::turn_hero(float H, float V) {
+    const RaceTuning& tuning = RaceTuning::get();
     Vec3 f(H, 0.0f, V);
     if (isLeoDu)
-        f = Vec3(H, 0.0f, kLineForward);
+        f = Vec3(H, 0.0f, tuning.line_forward);
     else if (isRoof || isStilts)
-        f = Vec3(kLineDriftX, 0.0f, kLineForward);
+        f = Vec3(tuning.line_drift_x, 0.0f, tuning.line_forward);
     if (glm::length(f) > 0.0f) transform()->set_rotation(math::look_rotation(glm::normalize(f)));
 }
 
@@ -219,25 +209,8 @@ void PlayerController::player_movements() {
     if (H == 0.0f || V == 0.0f) {
         change_animation_state(Names::ANIM_IDLE);
     } else {
-        const char* state = Names::ANIM_RUN;
-        if (ispushing || isPushBall)
-            state = Names::ANIM_PUSH;
-        else if (isSwimming)
-            state = Names::ANIM_SWIMMING;
-        else if (isRush)
-            state = Names::ANIM_RUSH;
-        else if (isBo)
-            state = Names::ANIM_BO;
-        else if (isFly)
-            state = Names::ANIM_FLY;
-        else if (isStilts)
-            state = Names::ANIM_STILTS;
-        else if (isSkates)
-            state = Names::ANIM_SKATES;
-        else if (isLeoDu)
-            state = Names::ANIM_LEODU;
-        else if (isRoof)
-            state = Names::ANIM_ROOF;
+        const char* pose = RacingRules::pose_for_kind(crossing_kind());
+        const char* state = pose ? pose : Names::ANIM_RUN;
         change_animation_state(state);
         set_accessories(state);
         turn_hero(H, V);
@@ -245,22 +218,25 @@ void PlayerController::player_movements() {
 
     movement = Vec3(H, verticalGravity, V);
 
+    const RaceTuning& tuning = RaceTuning::get();
     Transform* t = transform();
     if (isLeoDu || isRoof || isFly) {
         // Straight-line mode: the hero hovers and glides; the controller is not used.
         Vec3 p = t->position();
         if (V > 0.0f) {
-            p.y = kLineHeightMoving;
+            p.y = tuning.piece_height;
             t->set_position(p);
-            t->translate(Vec3(kLineDriftX * dt, 0.0f, kLineForward * 0.5f * speed * dt));
+            t->translate(
+                Vec3(tuning.line_drift_x * dt, 0.0f, tuning.line_forward * 0.5f * speed * dt));
         } else {
-            p.y = kLineHeightHolding;
+            p.y = tuning.piece_hold_height;
             t->set_position(p);
         }
     } else if (isStilts) {
-        if (V > 0.0f && controller) controller->move(Vec3(H * dt * speed, 0.0f, kStiltsStep));
+        if (V > 0.0f && controller)
+            controller->move(Vec3(H * dt * speed, 0.0f, tuning.stilts_step));
         Vec3 p = t->position();
-        p.y = kStiltsHeight;
+        p.y = tuning.stilts_height;
         t->set_position(p);
     } else if (controller) {
         controller->move(Vec3(H, verticalGravity, V) * dt * speed);
@@ -273,10 +249,6 @@ void PlayerController::player_movements() {
 }
 
 // ---------------------------------------------------------------- the mass
-
-float PlayerController::mass_shape() const {
-    return mass_player ? mass_player->get_blend_shape_weight(0) : 0.0f;
-}
 
 void PlayerController::set_mass_shape(float weight) {
     if (mass_player) mass_player->set_blend_shape_weight(0, weight);
@@ -293,42 +265,33 @@ void PlayerController::tween_bar() {
                      [ref](float v) {
                          if (ref) ref->set_fill_amount(v);
                      },
-                     count_dumbles / max_dumbles, kBarTweenSeconds)
+                     RacingRules::bar_fill(count_dumbles, max_dumbles),
+                     RaceTuning::get().bar_tween_seconds)
                      .set_ease(Ease::linear);
 }
 
 void PlayerController::collect_dumbels() {
-    hitColliders.clear();
-    if (!overlap_pos) return;
-    const std::vector<Collider*> found =
-        Physics::overlap_sphere(overlap_pos->position(), overlap_radius, LayerMask(dumbles_layer));
-    for (Collider* c : found) hitColliders.emplace_back(c);
-
-    for (Collider* c : found) {
-        Dumble_type* d = c->get_component<Dumble_type>();
-        if (!d || d->is_taken || count_dumbles >= max_dumbles || d->color != dumbel_clr) continue;
-        if (Transform* slot = d->transform()->parent())
-            if (auto* pos = slot->game_object()->get_component<Dumble_position>())
-                pos->is_empty = true;
-        d->is_taken = true;
-        d->transform()->set_parent(transform(), true);
-        d->move_to_player_pos(dumbel_pos ? dumbel_pos->local_position() : Vec3(0.0f));
-        set_mass_shape(mass_shape() - kShapePerDumbbell);
-        count_dumbles += 1.0f;
+    RacingRules::Collector c;
+    c.racer = transform();
+    c.overlap_pos = overlap_pos.get();
+    c.overlap_radius = overlap_radius;
+    c.dumbles_layer = dumbles_layer;
+    c.colour = dumbel_clr;
+    c.capacity = max_dumbles;
+    c.carry_point = dumbel_pos ? dumbel_pos->local_position() : Vec3(0.0f);
+    c.mass_shape = mass_player.get();
+    RacingRules::collect_dumbels(c, count_dumbles, hitColliders, [this](Dumble_type&) {
         tween_bar();
         if (SoundManager::instance) SoundManager::instance->Play("collect_cube");
         Trace::event("dumbbell_taken", {{"color", dumbel_color_name(dumbel_clr)},
                                         {"stage", actual_sub_level},
                                         {"mass", count_dumbles}});
-    }
+    });
 }
 
 void PlayerController::half_rate_drain() {
-    set_mass_shape(kNoMassShape - kShapePerDumbbell * std::ceil(count_dumbles));
-    if (count_dumbles > 0.0f)
-        count_dumbles -= Time::delta_time() * speed_decrease_push * 0.5f;
-    else if (count_dumbles < 0.0f)
-        count_dumbles = 0.0f;
+    set_mass_shape(RacingRules::mass_shape_weight(count_dumbles));
+    RacingRules::half_drain(count_dumbles, Time::delta_time(), speed_decrease_push);
     tween_bar();
 }
 
@@ -357,7 +320,7 @@ void PlayerController::push_event() {
 
     RaycastHit hit;
     const bool got = Physics::raycast(transform()->position(), transform()->forward(), hit,
-                                      kPushRayLength, LayerMask(push_layer));
+                                      RaceTuning::get().push_ray_length, LayerMask(push_layer));
     BoxPush* box = got ? box_of(hit.collider) : nullptr;
     const bool mine = box && box->color == dumbel_clr;
     const int K = stage->indexGround;
@@ -373,7 +336,7 @@ void PlayerController::push_event() {
                                                 : &isSkates;
             *flag = true;
             half_rate_drain();
-            box->speed = std::clamp(count_dumbles, kMinCarrySpeed, kMaxCarrySpeed);
+            box->speed = RacingRules::carry_speed(count_dumbles);
             box->pushing();
             break;
         case ConstaneGame::IS_BO:
@@ -387,7 +350,8 @@ void PlayerController::push_event() {
             if (!mine || !box->active_push) return;
             const float hx = transform()->position().x;
             const float bx = box->transform()->position().x;
-            if (hx < bx - kFlyLineUp || hx > bx + kFlyLineUp) return;
+            const float line_up = RaceTuning::get().fly_line_up;
+            if (hx < bx - line_up || hx > bx + line_up) return;
             flag = &isFly;
             isFly = true;
             half_rate_drain();
@@ -414,20 +378,19 @@ void PlayerController::push_event() {
             full_rate_push(box, hit.collider);
             break;
     }
-    if (box->transform()->position().z >= box->max_dist)
-        stage_done(box, *flag, K != ConstaneGame::IS_STILTS);
+    if (RacingRules::pusher_at_end(*box)) stage_done(box, *flag, K != ConstaneGame::IS_STILTS);
 }
 
 void PlayerController::full_rate_push(BoxPush* box, Collider* hit) {
     ispushing = true;
     Rigidbody* rb = hit ? hit->attached_rigidbody() : nullptr;
-    count_dumbles -= Time::delta_time() * speed_decrease_push;
-    set_mass_shape(kNoMassShape - kShapePerDumbbell * std::ceil(count_dumbles));
+    RacingRules::drain(count_dumbles, Time::delta_time(), speed_decrease_push);
+    set_mass_shape(RacingRules::mass_shape_weight(count_dumbles));
     if (count_dumbles <= 0.0f) {
         set_kinematic_if(rb, true);
         count_dumbles = 0.0f;
         if (SubLevelDetails* stage = current_stage())
-            stage->instantiate_dumbels_by_number(dumbel_clr, kRefillDumbbells);
+            stage->instantiate_dumbels_by_number(dumbel_clr, RaceTuning::get().refill_dumbbells);
     } else {
         set_kinematic_if(rb, false);
     }
@@ -440,7 +403,7 @@ void PlayerController::enter_next_stage(bool log_ddd, bool log_to_podium) {
     Trace::event("stage_done", {{"racer", dumbel_color_name(dumbel_clr)},
                                 {"stage", actual_sub_level}});
     ++actual_sub_level;
-    if (actual_sub_level < stage_count()) {
+    if (!RacingRules::hero_finished(actual_sub_level, stage_count())) {
         if (ControlGame* cg = ControlGame::instance.get())
             cg->instantiate_dumbels_by_sublevel(actual_sub_level, dumbel_clr);
         if (log_ddd) Log::info("ddd");
@@ -475,7 +438,7 @@ void PlayerController::leodu_piece(BoxPush* box, int kind, bool& flag) {
     if (!stage || stage->indexGround != kind) return;
     flag = true;
     half_rate_drain();
-    if (transform()->local_position().z >= box->new_pos.z && box->active_push) {
+    if (RacingRules::past_piece_end(transform()->local_position().z, *box) && box->active_push) {
         flag = false;
         enter_next_stage(false, false);
         box->active_push = false;
@@ -484,22 +447,11 @@ void PlayerController::leodu_piece(BoxPush* box, int kind, bool& flag) {
 
 // ---------------------------------------------------------------- the finish
 
-void PlayerController::halt_opponents() {
-    for (AiPlayer* ai : GameObject::find_objects_of_type<AiPlayer>()) {
-        ai->gameRun = false;
-        ai->change_animation_state(Names::ANIM_IDLE);
-        if (ai->agent) {
-            ai->agent->set_is_stopped(true);
-            ai->agent->set_enabled(false);
-        }
-    }
-}
-
 void PlayerController::finish(bool log_to_podium) {
     if (bar_filled)
         if (Transform* bar_parent = bar_filled->transform()->parent())
             bar_parent->game_object()->set_active(false);
-    halt_opponents();
+    RacingRules::halt_opponents();
     if (log_to_podium) Log::info("to podium");
     change_animation_state(Names::ANIM_RUN);
     to_podium = true;

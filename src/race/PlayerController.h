@@ -120,12 +120,13 @@ private:
     SubLevelDetails* current_stage() const;
     int stage_count() const;
     void set_accessories(const std::string& state);
+    /// The kind whose pose the hero takes, from its crossing flags; -1 when none is set.
+    int crossing_kind() const;
     void turn_hero(float H, float V);
     void move_pet();
     void podium_walk();
     void arrive_on_podium(GameObject* podium_pos, GameObject* podium);
     void set_mass_shape(float weight);
-    float mass_shape() const;
     void tween_bar();
     void half_rate_drain();
     void full_rate_push(BoxPush* box, Collider* hit);
@@ -133,7 +134,6 @@ private:
     void leodu_piece(BoxPush* box, int kind, bool& flag);
     void enter_next_stage(bool log_ddd, bool log_to_podium);
     void finish(bool log_to_podium);
-    void halt_opponents();
     void apply_stored_skin_and_pet();
 
     Tween bar_tween_;
