@@ -80,3 +80,15 @@ void Engine::reopen_store() {
 Status Engine::load_scene_now(const std::string& name) {
     return SceneManager::load_scene_now(name);
 }
+
+std::string Engine::first_scene() {
+    const auto& list = SceneManager::build_list();
+    return list.empty() ? "Splash" : list.front();
+}
+
+Status Engine::boot(const std::string& scene) {
+    const std::string first = first_scene();
+    Status s = load_scene_now(first);
+    if (!s || scene.empty() || scene == first) return s;
+    return load_scene_now(scene);
+}
