@@ -76,6 +76,7 @@ void PlayerController::start() {
                     game_object()->name());
     }
     gameRun = true;
+    start_position_ = transform()->position();
     controller = get_component<CharacterController>();
     if (!controller)
         Log::errorf("PlayerController on '{}': no CharacterController", game_object()->name());
@@ -155,6 +156,7 @@ void PlayerController::fixed_update() {
         collect_dumbels();
         push_event();
     }
+    if (!to_podium) come_back_if_fallen();
 }
 
 void PlayerController::change_animation_state(const std::string& state) {
@@ -246,6 +248,42 @@ void PlayerController::player_movements() {
             knows_ground = true;
         }
     }
+    keep_to_stage_end();
+}
+
+void PlayerController::keep_to_stage_end() {
+    // Running past its block along the edge must not take the hero on into the next stage, or
+    // off the far end of the course: a stage is left only by finishing it.
+    ControlGame* cg = ControlGame::instance.get();
+    const auto end = cg ? cg->stage_end_z(actual_sub_level) : std::nullopt;
+    if (!end) return;
+    const float reach = controller ? controller->radius : 0.0f;
+    Transform* t = transform();
+    Vec3 p = t->position();
+    if (p.z <= *end - reach) return;
+    p.z = *end - reach;
+    t->set_position(p);
+}
+
+// ---------------------------------------------------------------- falling off the course
+
+bool PlayerController::fall_is_the_swings() const {
+    // A swing level's gap lies behind the start line: a hero that falls into it tries the level
+    // again through the swing's own rule.
+    if (!isSwing_Hook || actual_sub_level != 0) return false;
+    const SubLevelDetails* first = current_stage();
+    return first && transform()->position().z < first->transform()->position().z;
+}
+
+void PlayerController::come_back_if_fallen() {
+    ControlGame* cg = ControlGame::instance.get();
+    if (!cg || !cg->has_fallen(transform()->position()) || fall_is_the_swings()) return;
+    const auto back = cg->stage_start(actual_sub_level, start_position_);
+    if (!back) return;
+    const Vec3 from = transform()->position();
+    transform()->set_position(*back);
+    verticalGravity = 0.0f;
+    cg->came_back(dumbel_clr, actual_sub_level, count_dumbles, from);
 }
 
 // ---------------------------------------------------------------- the mass
@@ -400,8 +438,8 @@ void PlayerController::full_rate_push(BoxPush* box, Collider* hit) {
 
 void PlayerController::enter_next_stage(bool log_ddd, bool log_to_podium) {
     if (UiManager2::instance) UiManager2::instance->increase_sublevel();
-    Trace::event("stage_done", {{"racer", dumbel_color_name(dumbel_clr)},
-                                {"stage", actual_sub_level}});
+    Trace::event("stage_done",
+                 {{"racer", dumbel_color_name(dumbel_clr)}, {"stage", actual_sub_level}});
     ++actual_sub_level;
     if (!RacingRules::hero_finished(actual_sub_level, stage_count())) {
         if (ControlGame* cg = ControlGame::instance.get())
