@@ -17,6 +17,7 @@ Status WindowFrame::init(const std::string& asset_root) {
     Status s = scene_->init(asset_root);
     if (!s) return s;
     target_ = std::make_unique<SceneTarget>();
+    if (s = target_->init(); !s) return s;
     ui_ = std::make_unique<WindowUiPass>(scene_->textures());
     return ui_->init();
 }
