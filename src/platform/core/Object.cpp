@@ -1,59 +1,97 @@
 #include "platform/core/Object.h"
 
-#include <vector>
+#include <cassert>
+
+#include "platform/core/World.h"
 
 namespace {
-struct Slot {
-    Object* object = nullptr;
-    uint32_t generation = 1;
+// The live handle tables by index, as Box2D keeps its worlds: the one process-wide list a handle
+// needs to find its world. A freed index comes back with the next generation.
+struct TableList {
+    struct Entry {
+        HandleTable* table = nullptr;
+        uint16_t generation = 0;
+    };
+    std::vector<Entry> entries;
+    std::vector<uint16_t> free;
 };
-struct Table {
-    std::vector<Slot> slots{Slot{}};  // slot 0 is never used, so a zero Ref is null
-    std::vector<uint32_t> free_list;
-    uint64_t next_id = 1;
-};
-Table& table() {
-    static Table t;
-    return t;
+TableList& tables() {
+    static TableList list;
+    return list;
 }
 }  // namespace
 
 Object::Object() {
-    HandleTable::acquire(this, slot_, generation_, instance_id_);
+    // An object belongs to the world that is current when it is made (the one creating it). One
+    // made outside any world (a component a test builds on its own) has no slot: handles to it
+    // read null.
+    if (World::has_current()) World::current().handles().acquire(this);
 }
 Object::~Object() {
-    HandleTable::release(slot_);
+    if (table_) table_->release(slot_);
 }
 
-void HandleTable::acquire(Object* o, uint32_t& slot, uint32_t& generation, uint64_t& id) {
-    auto& t = table();
-    if (!t.free_list.empty()) {
-        slot = t.free_list.back();
-        t.free_list.pop_back();
+HandleTable::HandleTable() {
+    auto& list = tables();
+    uint16_t index;
+    if (!list.free.empty()) {
+        index = list.free.back();
+        list.free.pop_back();
     } else {
-        slot = uint32_t(t.slots.size());
-        t.slots.push_back(Slot{});
+        assert(list.entries.size() < 0xffff && "too many worlds alive at once");
+        index = uint16_t(list.entries.size());
+        list.entries.push_back({});
     }
-    t.slots[slot].object = o;
-    generation = t.slots[slot].generation;
-    id = t.next_id++;
+    auto& e = list.entries[index];
+    e.table = this;
+    if (++e.generation == 0) e.generation = 1;
+    id_ = WorldId{index, e.generation};
+}
+
+HandleTable::~HandleTable() {
+    auto& list = tables();
+    list.entries[id_.index].table = nullptr;
+    list.free.push_back(id_.index);
+}
+
+void HandleTable::acquire(Object* o) {
+    uint32_t slot;
+    if (!free_list_.empty()) {
+        slot = free_list_.back();
+        free_list_.pop_back();
+    } else {
+        slot = uint32_t(slots_.size());
+        slots_.push_back(Slot{});
+    }
+    slots_[slot].object = o;
+    o->table_ = this;
+    o->world_id_ = id_;
+    o->slot_ = slot;
+    o->generation_ = slots_[slot].generation;
+    o->instance_id_ = next_id_++;
 }
 
 void HandleTable::release(uint32_t slot) {
-    auto& t = table();
-    t.slots[slot].object = nullptr;
-    ++t.slots[slot].generation;
-    t.free_list.push_back(slot);
+    slots_[slot].object = nullptr;
+    ++slots_[slot].generation;
+    free_list_.push_back(slot);
 }
 
-Object* HandleTable::resolve_pending(uint32_t slot, uint32_t generation) {
-    auto& t = table();
-    if (slot == 0 || slot >= t.slots.size()) return nullptr;
-    const Slot& s = t.slots[slot];
+Object* HandleTable::find(uint32_t slot, uint32_t generation) const {
+    if (slot == 0 || slot >= slots_.size()) return nullptr;
+    const Slot& s = slots_[slot];
     return s.generation == generation ? s.object : nullptr;
 }
 
-Object* HandleTable::resolve(uint32_t slot, uint32_t generation) {
-    Object* o = resolve_pending(slot, generation);
+Object* HandleTable::resolve_pending(WorldId world, uint32_t slot, uint32_t generation) {
+    const auto& list = tables();
+    if (world.index >= list.entries.size()) return nullptr;
+    const auto& e = list.entries[world.index];
+    if (!e.table || e.generation != world.generation) return nullptr;
+    return e.table->find(slot, generation);
+}
+
+Object* HandleTable::resolve(WorldId world, uint32_t slot, uint32_t generation) {
+    Object* o = resolve_pending(world, slot, generation);
     return (o && !o->is_destroyed()) ? o : nullptr;
 }

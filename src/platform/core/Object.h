@@ -1,9 +1,21 @@
 #pragma once
 // Object: the base of everything in a scene that can be destroyed (game objects and components).
-// Every object owns a slot in the handle table; Ref<T> checks the slot's generation, so a handle
-// to a destroyed object reads as null instead of dangling.
+// Every object owns a slot in its world's handle table; Ref<T> names the world, the slot and the
+// slot's generation, so a handle to a destroyed object reads as null instead of dangling, and a
+// handle from one world never reaches an object of another.
 #include <cstdint>
 #include <string>
+#include <vector>
+
+/// Which world a handle belongs to: the index of the world's handle table among the live tables,
+/// and the generation of that index (a world created later in the same index gets a new one).
+struct WorldId {
+    uint16_t index = 0;
+    uint16_t generation = 0;  // 0 is never a live table's generation, so a zero id is no world
+    bool operator==(const WorldId&) const = default;
+};
+
+class HandleTable;
 
 class Object {
 public:
@@ -12,11 +24,13 @@ public:
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
 
-    /// Index of this object's slot in the handle table.
+    /// The world whose handle table holds this object.
+    WorldId world_id() const { return world_id_; }
+    /// Index of this object's slot in its world's handle table.
     uint32_t slot() const { return slot_; }
     /// Generation of the slot while this object lives in it.
     uint32_t generation() const { return generation_; }
-    /// Stable per-run id: increases in creation order, so sorting by it is deterministic.
+    /// Stable per-world id: increases in creation order, so sorting by it is deterministic.
     uint64_t instance_id() const { return instance_id_; }
     /// True once destroy was requested; such an object receives no more calls.
     bool is_destroyed() const { return destroyed_; }
@@ -24,25 +38,47 @@ public:
 protected:
     friend class World;
     friend class GameObject;
+    friend class HandleTable;
     void mark_destroyed() { destroyed_ = true; }
 
 private:
-    uint32_t slot_;
-    uint32_t generation_;
-    uint64_t instance_id_;
+    HandleTable* table_ = nullptr;
+    WorldId world_id_;
+    uint32_t slot_ = 0;
+    uint32_t generation_ = 0;
+    uint64_t instance_id_ = 0;
     bool destroyed_ = false;
 };
 
-/// The handle table: maps (slot, generation) to live objects. Main thread only.
+/// One world's handle table: maps (slot, generation) to its live objects. Each World owns one;
+/// a handle names its table by WorldId, looked up among the live tables. Main thread only.
 class HandleTable {
 public:
-    /// The object in `slot` if its generation matches and it is not destroyed, else null.
-    static Object* resolve(uint32_t slot, uint32_t generation);
+    HandleTable();
+    ~HandleTable();
+    HandleTable(const HandleTable&) = delete;
+    HandleTable& operator=(const HandleTable&) = delete;
+
+    WorldId id() const { return id_; }
+
+    /// The object of world `world` in `slot` if the world is alive, the slot's generation matches
+    /// and the object is not destroyed; else null.
+    static Object* resolve(WorldId world, uint32_t slot, uint32_t generation);
     /// Like resolve, but also returns objects whose destruction is pending (end of frame).
-    static Object* resolve_pending(uint32_t slot, uint32_t generation);
+    static Object* resolve_pending(WorldId world, uint32_t slot, uint32_t generation);
 
 private:
     friend class Object;
-    static void acquire(Object* o, uint32_t& slot, uint32_t& generation, uint64_t& id);
-    static void release(uint32_t slot);
+    struct Slot {
+        Object* object = nullptr;
+        uint32_t generation = 1;
+    };
+    void acquire(Object* o);
+    void release(uint32_t slot);
+    Object* find(uint32_t slot, uint32_t generation) const;
+
+    WorldId id_;
+    std::vector<Slot> slots_{Slot{}};  // slot 0 is never used, so a zero Ref is null
+    std::vector<uint32_t> free_list_;
+    uint64_t next_id_ = 1;
 };

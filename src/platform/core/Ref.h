@@ -1,7 +1,8 @@
 #pragma once
-// Ref<T>: a generation-checked handle to a GameObject or component. It reads as null once the
-// target is destroyed (at once, not only at the end of the frame). Store these across frames,
-// never raw pointers.
+// Ref<T>: a generation-checked handle to a GameObject or component of one world (the world, the
+// slot and the slot's generation, as Box2D's ids). It reads as null once the target is destroyed
+// (at once, not only at the end of the frame) or its world is gone, and never resolves in another
+// world. Store these across frames, never raw pointers.
 #include <cassert>
 #include <cstdint>
 #include <type_traits>
@@ -15,6 +16,7 @@ public:
     Ref(std::nullptr_t) {}
     Ref(T* target) {
         if (target) {
+            world_ = target->world_id();
             slot_ = target->slot();
             generation_ = target->generation();
         }
@@ -24,7 +26,7 @@ public:
 
     /// The target, or null when it is gone.
     T* get() const {
-        Object* o = HandleTable::resolve(slot_, generation_);
+        Object* o = HandleTable::resolve(world_, slot_, generation_);
         return o ? static_cast<T*>(o) : nullptr;
     }
     T* operator->() const {
@@ -35,16 +37,19 @@ public:
     T& operator*() const { return *operator->(); }
     explicit operator bool() const { return get() != nullptr; }
     /// The target even while its destruction is pending (copying and remapping only).
-    Object* pending_object() const { return HandleTable::resolve_pending(slot_, generation_); }
+    Object* pending_object() const { return HandleTable::resolve_pending(world_, slot_, generation_); }
     /// True when the handle was never set (as opposed to set and then destroyed).
     bool is_unset() const { return slot_ == 0; }
 
-    bool operator==(const Ref& o) const { return slot_ == o.slot_ && generation_ == o.generation_; }
+    bool operator==(const Ref& o) const {
+        return world_ == o.world_ && slot_ == o.slot_ && generation_ == o.generation_;
+    }
     bool operator!=(const Ref& o) const { return !(*this == o); }
     bool operator==(std::nullptr_t) const { return get() == nullptr; }
     bool operator!=(std::nullptr_t) const { return get() != nullptr; }
 
 private:
+    WorldId world_;
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };

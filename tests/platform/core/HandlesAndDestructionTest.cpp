@@ -3,6 +3,8 @@
 #include "Probe.h"
 #include "support/SceneHarness.h"
 
+#include <memory>
+
 namespace {
 void reg(Registry&) {
     register_probe();
@@ -35,6 +37,40 @@ TEST(Handles, ReadNullAtOnceAfterDestroyAndStayNullAfterFlush) {
     h.world().create_object("New");
     h.world().create_object("New2");
     EXPECT_FALSE(a->target);
+}
+
+// Two worlds hand out the same slots and generations; a handle names its world, so one taken in
+// world A reaches A's object only, and reads null once A is gone, even while world B (or a later
+// world in A's place) holds an object at the very same slot and generation.
+TEST(Handles, NeverResolveInAnotherWorld) {
+    auto a = std::make_unique<World>();
+    a->make_current();
+    GameObject* in_a = a->create_object("InA");
+    Ref<GameObject> ref_a = in_a;
+
+    World b;
+    b.make_current();
+    GameObject* twin = nullptr;
+    for (int i = 0; i < 8 && !twin; ++i) {
+        GameObject* go = b.create_object("InB");
+        if (go->slot() == in_a->slot() && go->generation() == in_a->generation()) twin = go;
+    }
+    ASSERT_NE(twin, nullptr) << "world B never reused world A's slot and generation";
+    EXPECT_NE(twin->world_id(), in_a->world_id());
+    EXPECT_EQ(ref_a.get(), in_a);
+    Ref<GameObject> ref_b = twin;
+    EXPECT_NE(ref_a, ref_b);
+    EXPECT_EQ(ref_b.get(), twin);
+
+    a.reset();
+    EXPECT_FALSE(ref_a);
+    EXPECT_EQ(ref_a.pending_object(), nullptr);
+    // A world made later takes A's place in the list of worlds, with a new generation.
+    World c;
+    c.make_current();
+    for (int i = 0; i < 8; ++i) c.create_object("InC");
+    EXPECT_FALSE(ref_a);
+    EXPECT_EQ(ref_b.get(), twin);
 }
 
 TEST(Handles, SceneLoadNullsSceneObjectsAndKeepsSurvivors) {
