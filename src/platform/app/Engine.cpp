@@ -19,6 +19,9 @@
 #include "platform/store/Prefs.h"
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    // The world comes first: the clock, the random stream and the pause state of the run are its.
+    world_ = std::make_unique<World>();
+    world_->make_current();
     Assets::set_root(config_.assets_root);
     if (!config_.settings_json.empty()) {
         auto j = nlohmann::json::parse(config_.settings_json, nullptr, false);
@@ -31,8 +34,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     open_store();
 
     Random::seed(config_.seed);
-    Time::reset();
-    Pause::reset();
     MainThreadQueue::clear();
     Input::state() = InputState{};
     LocalClock::follow_game_time(config_.headless && config_.stamps_follow_game_time);
@@ -44,8 +45,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     AudioSystem::open(config_.headless ? AudioMode::silent : AudioMode::device);
     SongLibrary::configure(config_.data_dir, config_.song);
 
-    world_ = std::make_unique<World>();
-    world_->make_current();
     loop_ = std::make_unique<FrameLoop>(*world_);
     install_engine_systems(*loop_);
     SceneManager::set_on_loaded([](const std::string& name) {

@@ -11,6 +11,12 @@
 
 namespace {
 World* g_current = nullptr;
+}  // namespace
+
+RunState& run_state() {
+    // Outside any world the systems read and write a state of their own that no world sees.
+    static RunState outside;
+    return g_current ? g_current->run() : outside;
 }
 
 World::World() {

@@ -10,6 +10,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/RunState.h"
 
 class GameObject;
 class Component;
@@ -87,6 +88,8 @@ public:
     /// This world's handle table (the objects made while it is current take their slots here).
     HandleTable& handles() { return handles_; }
     WorldId id() const { return handles_.id(); }
+    /// The clock, random stream, pause and quit state of this world's run.
+    RunState& run() { return run_; }
 
     /// Internal: called by GameObject when a component is attached or activation changes.
     void on_component_attached(Component* c);
@@ -103,6 +106,7 @@ private:
                            std::vector<std::pair<Component*, const Component*>>& pairs,
                            std::unordered_map<const Object*, Object*>& remap);
 
+    RunState run_;
     HandleTable handles_;  // declared first: it outlives every object that holds a slot in it
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;
