@@ -104,6 +104,8 @@ private:
     GameObject* own_piece(SubLevelDetails& stage, int kind);
     std::vector<Ref<Dumble_type>>* own_list(SubLevelDetails& stage) const;
     Vec3 pusher_point();
+    /// The tour's current slot is within reach and holds nothing more of its colour.
+    bool slot_served();
     void head_for_pusher();
     void play_pushing_pose(int kind);
     /// Halts with one error line when the stage data cannot carry this opponent on.
