@@ -55,6 +55,7 @@ void AiPlayer::start() {
     speed_decrease_push = static_cast<float>(Random::range(tuning.drain_min, tuning.drain_max + 1));
     gameRun = true;
     agent = get_component<NavMeshAgent>();
+    start_position_ = transform()->position();
 }
 
 void AiPlayer::update() {
@@ -62,6 +63,7 @@ void AiPlayer::update() {
         characterAI->transform()->set_local_scale(
             Vec3(RacingRules::model_scale(count_dumbles, max_dumbles)));
     }
+    come_back_if_fallen();
     if (!gameRun) return;
     collect_dumbels();
     if (is_pushing) ai_pushing();
@@ -156,6 +158,20 @@ void AiPlayer::first_destination() {
     if (const Ref<Transform>& slot = positions_selected_list[dest_count])
         agent->SetDestination(slot->position());
     dest_count++;
+}
+
+void AiPlayer::come_back_if_fallen() {
+    ControlGame* cg = ControlGame::instance.get();
+    if (!cg || !cg->has_fallen(transform()->position())) return;
+    const auto back = cg->stage_start(actual_sub_level, start_position_);
+    if (!back) return;
+    const Vec3 from = transform()->position();
+    // A warp drops the path: walk on to where it was going.
+    const bool walking = agent && agent->has_path();
+    const Vec3 goal = walking ? agent->destination() : Vec3(0.0f);
+    if (!agent || !agent->Warp(*back)) transform()->set_position(*back);
+    if (walking) agent->SetDestination(goal);
+    ControlGame::came_back(dumbel_clr, actual_sub_level, count_dumbles, from);
 }
 
 void AiPlayer::head_for_pusher() {

@@ -31,6 +31,11 @@ struct RaceTuning {
     // The hero.
     float push_ray_length = 1.5f;
     int refill_dumbbells = 10;  // placed when the hero's mass runs out on a push
+    // While the hero leans on its own block, a stick within this many degrees of straight
+    // ahead keeps it to the block's face: the sideways part is ignored, and the hero is eased
+    // toward the block's centre line at push_centre_speed (units per second).
+    float push_hold_degrees = 30.0f;
+    float push_centre_speed = 2.0f;
     // The opponents.
     int stages_to_win = 3;
     int drain_min = 2;  // mass drained per second while pushing: drawn from drain_min..drain_max
