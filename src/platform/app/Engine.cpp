@@ -57,8 +57,7 @@ Engine::~Engine() {
     SceneLoader::forget_world(*world_);
     SceneManager::set_on_loaded(nullptr);
     loop_.reset();
-    world_.reset();
-    AudioSystem::close();
+    world_.reset();  // its systems (sound, tweens, navigation, animators) go after its objects
     Prefs::install(nullptr);
     store_.reset();
 }
