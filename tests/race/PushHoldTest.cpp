@@ -4,6 +4,9 @@
 // stick well to the side takes the hero off it.
 #include <cmath>
 
+#include "platform/input/Input.h"
+#include "platform/render/CameraComponent.h"
+#include "platform/ui/UiSystem.h"
 #include "race/BoxPush.h"
 #include "race/RealRace.h"
 
@@ -29,7 +32,45 @@ struct Leaning {
     }
     float off_centre() const { return r.hero->transform()->position().x - block->position().x; }
 };
+
+// Where the camera shows a box of unit size under this transform, in screen pixels.
+UiBox on_screen(Transform* t) {
+    UiBox box{Vec2(1e9f), Vec2(-1e9f)};
+    for (float x : {-0.5f, 0.5f})
+        for (float y : {-0.5f, 0.5f})
+            for (float z : {-0.5f, 0.5f}) {
+                const Vec3 p = Camera::main()->world_to_screen_point(
+                    Vec3(t->local_to_world() * Vec4(x, y, z, 1.0f)));
+                box.min = glm::min(box.min, Vec2(p.x, p.y));
+                box.max = glm::max(box.max, Vec2(p.x, p.y));
+            }
+    return box;
+}
 }  // namespace
+
+// The hero's name and mass bar go with it, but never over the block it drives, whatever its
+// size (its mass) and wherever the camera has settled.
+TEST(PushHold, TheHerosNameAndMassBarLeaveItsBlockInView) {
+    for (float mass : {3.0f, 10.0f}) {
+        SCOPED_TRACE("mass " + std::to_string(mass));
+        Input::state().screen = Vec2(540, 960);
+        Leaning l(0.0f);
+        l.r.hero->count_dumbles = mass;
+        l.r.h.set_stick(0.0f, 1.0f);
+        for (int check = 0; check < 4; ++check) {
+            l.r.h.step_seconds(0.5);
+            ASSERT_TRUE(l.r.hero->ispushing);
+            const UiBox block = on_screen(l.block);
+            for (const char* id : {"player_name", "mass_bar"}) {
+                const UiBox tag = UiSystem::screen_rect(l.r.h.object(id));
+                EXPECT_TRUE(tag.intersect(block).empty())
+                    << id << " covers the block at " << (check + 1) * 0.5 << " s";
+                const UiBox screen{Vec2(0.0f), Vec2(540.0f, 960.0f)};
+                EXPECT_TRUE(screen.contains(tag.center())) << id;
+            }
+        }
+    }
+}
 
 TEST(PushHold, ALittleOffStraightTheHeroKeepsToItsBlocksFace) {
     struct Case {
