@@ -25,7 +25,7 @@ size_t World::next_state_index() {
     return next++;
 }
 
-World::World() {
+World::World() : types_(std::make_unique<Registry>()) {
     if (!g_current) g_current = this;
 }
 
@@ -69,7 +69,7 @@ GameObject* World::create_object(const std::string& name, int scene_id) {
 }
 
 void World::on_component_attached(Component* c) {
-    c->type_ = Registry::global().find(std::type_index(typeid(*c)));
+    c->type_ = types_->find(std::type_index(typeid(*c)));
     if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
     GameObject* go = c->game_object();
     if (go->transform_) go->refresh_hierarchy_activation();
