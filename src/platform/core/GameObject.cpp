@@ -1,5 +1,7 @@
 #include "platform/core/GameObject.h"
 
+#include <utility>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -18,13 +20,33 @@ bool GameObject::active_in_hierarchy() const {
 void GameObject::set_active(bool on) {
     if (active_ == on) return;
     active_ = on;
+    if (world_) world_->touch_lookups();
     refresh_hierarchy_activation();
 }
 
-int GameObject::scene_id() const {
-    const Transform* t = transform_;
-    while (t->parent()) t = t->parent();
-    return t->game_object()->scene_id_;
+void GameObject::set_name(std::string n) {
+    if (n == name_) return;
+    std::string old = std::exchange(name_, std::move(n));
+    if (world_) world_->on_renamed(this, old);
+}
+
+void GameObject::set_tag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::exchange(tag_, std::move(t));
+    if (world_) world_->on_retagged(this, old);
+}
+
+void GameObject::on_parent_changed() {
+    const Transform* parent = transform_->parent();
+    const int scene = parent ? parent->game_object()->scene_ : scene_id_;
+    std::vector<GameObject*> stack{this};
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        g->scene_ = scene;
+        for (Transform* k : g->transform_->children()) stack.push_back(k->game_object());
+    }
+    if (world_) world_->touch_lookups();
 }
 
 Component* GameObject::attach(std::unique_ptr<Component> c) {
@@ -80,25 +102,13 @@ void GameObject::refresh_activation_from(bool act) {
 }
 
 GameObject* GameObject::find_with_tag(const std::string& tag) {
-    GameObject* found = nullptr;
-    World::current().for_each_loaded_object([&](GameObject* go) {
-        if (!found && go->tag_ == tag && go->active_in_hierarchy()) found = go;
-    });
-    return found;
+    return World::current().find_tagged(tag);
 }
 
 std::vector<GameObject*> GameObject::find_all_with_tag(const std::string& tag) {
-    std::vector<GameObject*> out;
-    World::current().for_each_loaded_object([&](GameObject* go) {
-        if (go->tag_ == tag && go->active_in_hierarchy()) out.push_back(go);
-    });
-    return out;
+    return World::current().find_all_tagged(tag);
 }
 
 GameObject* GameObject::find(const std::string& name) {
-    GameObject* found = nullptr;
-    World::current().for_each_loaded_object([&](GameObject* go) {
-        if (!found && go->name_ == name && go->active_in_hierarchy()) found = go;
-    });
-    return found;
+    return World::current().find_named(name);
 }
