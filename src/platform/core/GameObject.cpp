@@ -11,16 +11,10 @@ GameObject::~GameObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
-bool GameObject::active_in_hierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->game_object()->active_) return false;
-    return true;
-}
-
 void GameObject::set_active(bool on) {
     if (active_ == on) return;
     active_ = on;
-    if (world_) world_->touch_lookups();
+    on_parent_changed();
     refresh_hierarchy_activation();
 }
 
@@ -37,13 +31,21 @@ void GameObject::set_tag(std::string t) {
 }
 
 void GameObject::on_parent_changed() {
+    // Both are functions of the parent's, so a child whose values stay keeps its subtree's.
     const Transform* parent = transform_->parent();
-    const int scene = parent ? parent->game_object()->scene_ : scene_id_;
-    std::vector<GameObject*> stack{this};
+    const GameObject* up = parent ? parent->game_object() : nullptr;
+    scene_ = up ? up->scene_ : scene_id_;
+    active_in_tree_ = active_ && (!up || up->active_in_tree_);
+    std::vector<GameObject*> stack;
+    for (Transform* k : transform_->children()) stack.push_back(k->game_object());
     while (!stack.empty()) {
         GameObject* g = stack.back();
         stack.pop_back();
-        g->scene_ = scene;
+        const GameObject* p = g->transform_->parent()->game_object();
+        const bool active = g->active_ && p->active_in_tree_;
+        if (g->scene_ == p->scene_ && g->active_in_tree_ == active) continue;
+        g->scene_ = p->scene_;
+        g->active_in_tree_ = active;
         for (Transform* k : g->transform_->children()) stack.push_back(k->game_object());
     }
     if (world_) world_->touch_lookups();

@@ -26,8 +26,8 @@ public:
 
     /// The object's own active flag.
     bool active_self() const { return active_; }
-    /// True when this object and all its parents are active.
-    bool active_in_hierarchy() const;
+    /// True when this object and all its parents are active (kept up to date as they change).
+    bool active_in_hierarchy() const { return active_in_tree_; }
     /// Shows or hides the object (and so its subtree); components get on_enable/on_disable.
     void set_active(bool on);
 
@@ -99,8 +99,8 @@ public:
     static std::vector<T*> find_objects_of_type();
 
     void refresh_hierarchy_activation();
-    /// Internal: called when this object's parent (or, for a root, its own scene) changed; it
-    /// brings the subtree's scene in line with the new root's.
+    /// Internal: called when this object's parent, active flag or (for a root) own scene
+    /// changed; it brings the subtree's scene and hierarchy activity in line.
     void on_parent_changed();
 
 private:
@@ -122,6 +122,7 @@ private:
     std::string file_id_;
     int layer_ = 0;
     bool active_ = true;
+    bool active_in_tree_ = true;  // active_ here and on every parent
     int scene_id_ = 0;  // the scene it was made in (or the survivors); counts while a root
     int scene_ = 0;  // its root's scene_id_
     uint64_t serial_ = 0;

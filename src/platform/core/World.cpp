@@ -105,6 +105,7 @@ GameObject* World::clone_tree(GameObject* src, Transform* parent, int scene_id,
     dst->set_tag(src->tag_);
     dst->layer_ = src->layer_;
     dst->active_ = src->active_;
+    dst->on_parent_changed();
     dst->file_id_ = src->file_id_;
     remap[src] = dst;
     remap[src->transform_] = dst->transform_;

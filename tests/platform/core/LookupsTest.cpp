@@ -34,9 +34,20 @@ std::vector<T*> scan_type(World& w) {
     return out;
 }
 
-// Every look-up of the test's names, tags and types, indexed and scanned, must agree.
+// Whether the object and every parent are active, walked afresh.
+bool walked_active(const GameObject* go) {
+    for (const Transform* t = go->transform(); t; t = t->parent())
+        if (!t->game_object()->active_self()) return false;
+    return true;
+}
+
+// Every look-up of the test's names, tags and types, indexed and scanned, must agree, and so
+// must each object's kept activity with a walk up its parents.
 void expect_same_as_scan(World& w, const std::string& step) {
     SCOPED_TRACE(step);
+    w.for_each_loaded_object([](GameObject* go) {
+        EXPECT_EQ(go->active_in_hierarchy(), walked_active(go)) << go->name();
+    });
     for (const std::string name : {"car", "wheel", "door", "ghost", "renamed"}) {
         const auto s = scan(w, [&](GameObject* go) { return go->name() == name; });
         EXPECT_EQ(GameObject::find(name), s.empty() ? nullptr : s.front()) << name;
@@ -98,6 +109,12 @@ TEST_F(Lookups, AnswerAsAScanInCreationOrderThroughEveryChange) {
         {"a type never seen before", [&] { b->add_component<Other>(); }},
         {"hidden", [&] { a->set_active(false); }},
         {"a child hidden", [&] { b->transform()->child(0)->game_object()->set_active(false); }},
+        {"its parent hidden and shown around it",
+         [&] {
+             b->set_active(false);
+             b->transform()->child(0)->game_object()->set_active(true);
+             b->set_active(true);
+         }},
         {"shown again", [&] { a->set_active(true); }},
         {"renamed", [&] { a->set_name("renamed"); }},
         {"renamed back behind a later one", [&] { a->set_name("car"); }},
