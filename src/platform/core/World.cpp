@@ -370,7 +370,7 @@ void World::run_update() {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && callable(b, *this)) b->update();
+        if (b->started_ && !(b->skips_ & Behaviour::kSkipUpdate) && callable(b, *this)) b->update();
     }
 }
 
@@ -378,7 +378,7 @@ void World::run_fixed_update() {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && callable(b, *this)) b->fixed_update();
+        if (b->started_ && !(b->skips_ & Behaviour::kSkipFixedUpdate) && callable(b, *this)) b->fixed_update();
     }
 }
 
@@ -386,7 +386,7 @@ void World::run_late_update() {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && callable(b, *this)) b->late_update();
+        if (b->started_ && !(b->skips_ & Behaviour::kSkipLateUpdate) && callable(b, *this)) b->late_update();
     }
 }
 
