@@ -12,7 +12,7 @@ cd "$(dirname "$0")/.."
 seconds="${1:-10}"
 shift || true
 all=(scene prefab material mesh anim_clip animator settings input_script image font sound store
-     stored_values)
+     stored_values race_data)
 targets=("${@:-${all[@]}}")
 [ $# -eq 0 ] && targets=("${all[@]}")
 jobs="${FUZZ_JOBS:-2}"

@@ -124,10 +124,12 @@ def label():
         {"type": "CameraRotateCanvas", "fields": {"BillboardX": True, "BillboardY": True,
                                                   "BillboardZ": False}},
     ], [
+        # Hidden until the race screen's reveal gives the racer its name and flag: on the
+        # start screen a flag alone would float beside the nameless racer.
         node("flag", "Flag", (-95, 0, 0), [
             {"type": "RectLayout", "fields": {"size_delta": [60, 40]}},
             {"type": "Image", "fields": {"sprite": "sprites/flags/flag_00.png"}},
-        ]),
+        ], active=False),
         node("name", "Name", (35, 0, 0), [
             {"type": "RectLayout", "fields": {"size_delta": [190, 60]}},
             {"type": "Text", "fields": {"text": "", "font_size": 40, "outline_width": 2}},

@@ -5,12 +5,7 @@
 #include "flow/StoreKeys.h"
 #include "platform/scene_io/SceneManager.h"
 #include "platform/store/Prefs.h"
-
-namespace {
-// The race levels (0-based) whose scene starts the hero behind a gap it crosses on the web:
-// shown levels 5 and 11, once the first races have taught the stages.
-constexpr int kSwingLevels[] = {4, 10};
-}  // namespace
+#include "race/LevelTable.h"
 
 void LoadingControl::start() {
     start_routine(LoadNewScene());
@@ -20,9 +15,10 @@ std::string LoadingControl::target_scene(TYPE_LOADING type, int level_general) {
     if (type != TYPE_LOADING::GAME_PLAY) return SceneTable::SHOP;
     // Every level whose shown number is a multiple of 3 is the music bonus level.
     if ((level_general + 1) % 3 == 0) return SceneTable::LEVEL_BONUS;
-    for (int swing : kSwingLevels)
-        if (swing == level_general) return SceneTable::GAME_PLAY_SWING;
-    return SceneTable::GAME_PLAY;
+    // The level table marks the levels whose scene starts the hero behind a gap it crosses on
+    // the web.
+    const LevelTable::Row* row = LevelTable::get().find(level_general);
+    return row && row->swing ? SceneTable::GAME_PLAY_SWING : SceneTable::GAME_PLAY;
 }
 
 void LoadingControl::go_to_loading(TYPE_LOADING type) {

@@ -10,6 +10,8 @@
 #include "race/ControlGame.h"
 #include "race/Dumble_position.h"
 #include "race/Dumble_type.h"
+#include "race/RaceTuning.h"
+#include "race/RacingRules.h"
 #include "race/SubLevelDetails.h"
 
 namespace {
@@ -48,16 +50,19 @@ const char* kind_name(int kind) {
 // ---------------------------------------------------------------- start-up and each frame
 
 void AiPlayer::start() {
-    speed_decrease_push = static_cast<float>(Random::range(2, 5));
+    const RaceTuning& tuning = RaceTuning::get();
+    speed_decrease_push = static_cast<float>(Random::range(tuning.drain_min, tuning.drain_max + 1));
     gameRun = true;
     agent = get_component<NavMeshAgent>();
+    start_position_ = transform()->position();
 }
 
 void AiPlayer::update() {
     if (characterAI) {
-        const float s = std::max(7.0f * count_dumbles / max_dumbles, 5.5f);
-        characterAI->transform()->set_local_scale(Vec3(s));
+        characterAI->transform()->set_local_scale(
+            Vec3(RacingRules::model_scale(count_dumbles, max_dumbles)));
     }
+    come_back_if_fallen();
     if (!gameRun) return;
     collect_dumbels();
     if (is_pushing) ai_pushing();
@@ -94,28 +99,23 @@ void AiPlayer::update() {
 // ---------------------------------------------------------------- collecting and the tour
 
 void AiPlayer::collect_dumbels() {
-    if (!overlap_pos) return;
-    const std::vector<Collider*> found = Physics::overlap_sphere(
-        overlap_pos->position(), overlap_radius, static_cast<LayerMask>(dumbles_layer));
-    hitColliders.assign(found.begin(), found.end());
-    for (Collider* c : found) {
-        Dumble_type* d = c ? c->game_object()->get_component<Dumble_type>() : nullptr;
-        if (!d || d->is_taken || count_dumbles >= max_dumbles || d->color != dumbel_clr) continue;
-        if (Transform* parent = d->transform()->parent())
-            if (auto* slot = parent->game_object()->get_component<Dumble_position>())
-                slot->is_empty = true;
-        d->is_taken = true;
-        d->transform()->set_parent(transform(), true);
-        d->move_to_player_pos(dumbel_pos ? dumbel_pos->local_position() : Vec3(0.0f));
-        if (mass_player)
-            mass_player->set_blend_shape_weight(0, mass_player->get_blend_shape_weight(0) - 10);
-        count_dumbles += 1;
+    RacingRules::Collector c;
+    c.racer = transform();
+    c.overlap_pos = overlap_pos.get();
+    c.overlap_radius = overlap_radius;
+    c.dumbles_layer = dumbles_layer;
+    c.colour = dumbel_clr;
+    c.capacity = max_dumbles;
+    c.carry_point = dumbel_pos ? dumbel_pos->local_position() : Vec3(0.0f);
+    c.mass_shape = mass_player.get();
+    // Then it crosses the dumbbell off the stage's list of its colour.
+    RacingRules::collect_dumbels(c, count_dumbles, hitColliders, [this](Dumble_type& d) {
         if (SubLevelDetails* stage = current_stage())
             if (auto* list = own_list(*stage))
                 list->erase(std::remove_if(list->begin(), list->end(),
-                                           [d](const Ref<Dumble_type>& r) { return r.get() == d; }),
+                                           [&d](const Ref<Dumble_type>& r) { return r.get() == &d; }),
                             list->end());
-    }
+    });
 }
 
 void AiPlayer::fill_selected_positions() {
@@ -143,6 +143,20 @@ void AiPlayer::first_destination() {
     dest_count++;
 }
 
+void AiPlayer::come_back_if_fallen() {
+    ControlGame* cg = ControlGame::instance.get();
+    if (!cg || !cg->has_fallen(transform()->position())) return;
+    const auto back = cg->stage_start(actual_sub_level, start_position_);
+    if (!back) return;
+    const Vec3 from = transform()->position();
+    // A warp drops the path: walk on to where it was going.
+    const bool walking = agent && agent->has_path();
+    const Vec3 goal = walking ? agent->destination() : Vec3(0.0f);
+    if (!agent || !agent->Warp(*back)) transform()->set_position(*back);
+    if (walking) agent->SetDestination(goal);
+    ControlGame::came_back(dumbel_clr, actual_sub_level, count_dumbles, from);
+}
+
 void AiPlayer::head_for_pusher() {
     const Vec3 point = pusher_point();
     if (!gameRun) return;  // the stage had no pusher for this colour
@@ -165,50 +179,19 @@ Vec3 AiPlayer::pusher_point() {
 // ---------------------------------------------------------------- animation and contacts
 
 void AiPlayer::play_pushing_pose(int kind) {
-    switch (kind) {
-        case ConstaneGame::IS_PUSH:
-        case ConstaneGame::IS_PUSH_BALL:
-            change_animation_state(Names::ANIM_PUSH);
-            break;
-        case ConstaneGame::IS_SWIM:
-            change_animation_state(Names::ANIM_SWIMMING);
-            break;
-        case ConstaneGame::IS_BO:
-            change_animation_state(Names::ANIM_BO);
-            break;
-        case ConstaneGame::IS_SKATES:
-            change_animation_state(Names::ANIM_SKATES);
-            break;
-        case ConstaneGame::IS_LEO_DU:
-            change_animation_state(Names::ANIM_LEODU);
-            break;
-        case ConstaneGame::IS_STILTS:
-            change_animation_state(Names::ANIM_STILTS);
-            break;
-        case ConstaneGame::IS_FLY:
-            change_animation_state(Names::ANIM_FLY);
-            break;
-        case ConstaneGame::IS_RUSH:
-            change_animation_state(Names::ANIM_RUSH);
-            break;
-        case ConstaneGame::IS_ROOF:
-            change_animation_state(Names::ANIM_ROOF);
-            break;
-        default:
-            break;
-    }
+    // A code the game does not know plays nothing.
+    if (const char* pose = RacingRules::pose_for_kind(kind)) change_animation_state(pose);
 }
 
 void AiPlayer::change_animation_state(const std::string& state) {
     if (state == current_state_anim) return;
     if (anim) anim->Play(state);
     current_state_anim = state;
-    const bool skates = state == Names::ANIM_SKATES;
-    set_active(SkateLeft, skates);
-    set_active(SkateRight, skates);
-    const bool stilts = !skates && state == Names::ANIM_STILTS;
-    set_active(StiltLeft, stilts);
-    set_active(StiltRight, stilts);
+    const RacingRules::Props props = RacingRules::props_for(state);  // no roof on opponents
+    set_active(SkateLeft, props.skates);
+    set_active(SkateRight, props.skates);
+    set_active(StiltLeft, props.stilts);
+    set_active(StiltRight, props.stilts);
 }
 
 void AiPlayer::on_collision_stay(const Collision& c) {

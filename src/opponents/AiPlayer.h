@@ -105,6 +105,7 @@ private:
     std::vector<Ref<Dumble_type>>* own_list(SubLevelDetails& stage) const;
     Vec3 pusher_point();
     void head_for_pusher();
+    void come_back_if_fallen();
     void play_pushing_pose(int kind);
     /// Halts with one error line when the stage data cannot carry this opponent on.
     void give_up(const std::string& why);
@@ -122,4 +123,6 @@ private:
     void push_by_mass(BoxPush& pusher, float height, bool own_height);
     void cross_on_piece(BoxPush& piece);
     void leap_pusher(BoxPush& pusher, int kind);
+
+    Vec3 start_position_{0.0f};  // where the race started it: its lane and height
 };

@@ -14,23 +14,13 @@
 #include "platform/core/World.h"
 #include "race/BoxPush.h"
 #include "race/ControlGame.h"
+#include "race/RaceTuning.h"
+#include "race/RacingRules.h"
 #include "race/SubLevelDetails.h"
 
 #include "race/PlayerController.h"
 
 namespace {
-
-constexpr int k_stages_to_win = 3;  // an opponent wins on completing its third stage
-constexpr float k_stilts_height = 5.0f;
-constexpr float k_piece_height = 3.8f;  // held above a LeoDu or Roof piece
-constexpr float k_piece_step = 0.12f;  // forward per frame on a LeoDu or Roof piece
-constexpr float k_piece_drift = 0.04f;  // sideways per second on a LeoDu or Roof piece
-constexpr float k_ball_step = 0.2f;  // forward per frame while driving a ball
-constexpr float k_min_push_speed = 4.0f;
-constexpr float k_max_push_speed = 20.0f;
-constexpr float k_leap = 10.0f;  // a Fly or Bo pusher leaps at most this far per frame
-constexpr float k_leap_ahead = 0.8f;  // ... while its end lies this far ahead of the racer
-constexpr float k_fly_line_up = 1.0f;  // ... and, on Fly stages, the racer stands this close in x
 
 const Quat k_identity(1, 0, 0, 0);
 
@@ -53,7 +43,7 @@ void AiPlayer::ai_pushing() {
             push_by_mass(box, 0.0f, true);
             break;
         case ConstaneGame::IS_STILTS:
-            push_by_mass(box, k_stilts_height, false);
+            push_by_mass(box, RaceTuning::get().stilts_height, false);
             break;
         case ConstaneGame::IS_LEO_DU:
         case ConstaneGame::IS_ROOF:
@@ -72,15 +62,13 @@ void AiPlayer::ai_pushing() {
 // ---------------------------------------------------------------- shared steps
 
 void AiPlayer::drain() {
-    count_dumbles -= Time::delta_time() * speed_decrease_push;
-    if (mass_player) mass_player->set_blend_shape_weight(0, 100 - 10 * std::ceil(count_dumbles));
+    RacingRules::drain(count_dumbles, Time::delta_time(), speed_decrease_push);
+    if (mass_player)
+        mass_player->set_blend_shape_weight(0, RacingRules::mass_shape_weight(count_dumbles));
 }
 
 void AiPlayer::half_drain() {
-    if (count_dumbles > 0)
-        count_dumbles -= 0.5f * Time::delta_time() * speed_decrease_push;
-    else if (count_dumbles < 0)
-        count_dumbles = 0;
+    RacingRules::half_drain(count_dumbles, Time::delta_time(), speed_decrease_push);
 }
 
 void AiPlayer::back_to_collecting() {
@@ -100,7 +88,7 @@ void AiPlayer::stage_done(GameObject* piece) {
     actual_sub_level++;
     if (kind != ConstaneGame::IS_LEO_DU && kind != ConstaneGame::IS_ROOF)
         World::current().destroy(piece);
-    if (actual_sub_level >= k_stages_to_win) {
+    if (RacingRules::opponent_finished(actual_sub_level)) {
         win(kind);
         return;
     }
@@ -114,7 +102,7 @@ void AiPlayer::stage_done(GameObject* piece) {
 }
 
 void AiPlayer::win(int kind) {
-    for (AiPlayer* ai : GameObject::find_objects_of_type<AiPlayer>()) ai->halt();
+    RacingRules::halt_opponents();
     halt();
     PlayerController* hero =
         ControlGame::instance ? ControlGame::instance->player_script.get() : nullptr;
@@ -135,7 +123,7 @@ void AiPlayer::push_block(BoxPush& pusher) {
     drain();
     if (count_dumbles <= 0) back_to_collecting();
     pusher.pushing();
-    if (pusher.transform()->position().z >= pusher.max_dist) stage_done(pusher.game_object());
+    if (RacingRules::pusher_at_end(pusher)) stage_done(pusher.game_object());
 }
 
 void AiPlayer::push_ball(BoxPush& ball) {
@@ -143,7 +131,7 @@ void AiPlayer::push_ball(BoxPush& ball) {
     if (ball.color != dumbel_clr || count_dumbles == 0) return;
     isRunPushBall = true;
     transform()->set_rotation(k_identity);
-    transform()->set_position(transform()->position() + Vec3(0, 0, k_ball_step));
+    transform()->set_position(transform()->position() + Vec3(0, 0, RaceTuning::get().ball_step));
     drain();
     if (count_dumbles > 0) {
         isRunPushBall = true;
@@ -166,38 +154,41 @@ void AiPlayer::push_by_mass(BoxPush& pusher, float height, bool own_height) {
     transform()->set_position(Vec3(p.x, y, p.z - speedAI));
     drain();
     half_drain();
-    pusher.speed = glm::clamp(count_dumbles, k_min_push_speed, k_max_push_speed);
+    pusher.speed = RacingRules::carry_speed(count_dumbles);
     pusher.pushing();
-    if (pusher.transform()->position().z >= pusher.max_dist) stage_done(pusher.game_object());
+    if (RacingRules::pusher_at_end(pusher)) stage_done(pusher.game_object());
 }
 
 void AiPlayer::cross_on_piece(BoxPush& piece) {
+    const RaceTuning& tuning = RaceTuning::get();
     transform()->set_rotation(k_identity);
     const Vec3 p = transform()->position();
-    transform()->set_position(Vec3(p.x, k_piece_height, p.z + k_piece_step));
+    transform()->set_position(Vec3(p.x, tuning.piece_height, p.z + tuning.piece_step));
     const float dt = Time::delta_time();
-    transform()->translate(Vec3(k_piece_drift * dt, 0, 0.999f * speed * dt));
+    transform()->translate(Vec3(tuning.line_drift_x * dt, 0, tuning.line_forward * speed * dt));
     drain();
     half_drain();
-    if (transform()->position().z >= piece.new_pos.z) stage_done(piece.game_object());
+    if (RacingRules::past_piece_end(transform()->position().z, piece))
+        stage_done(piece.game_object());
 }
 
 void AiPlayer::leap_pusher(BoxPush& pusher, int kind) {
     // The hero's leaps, measured from this opponent instead of the hero.
+    const RaceTuning& tuning = RaceTuning::get();
     transform()->set_rotation(k_identity);
     drain();
     half_drain();
     const Vec3 own = transform()->position();
     const Vec3 p = pusher.transform()->position();
-    bool leaps = pusher.new_pos.z >= own.z + k_leap_ahead;
+    bool leaps = pusher.new_pos.z >= own.z + tuning.leap_ahead;
     if (kind == ConstaneGame::IS_FLY) {
-        const bool lined_up = std::abs(own.x - p.x) <= k_fly_line_up;
+        const bool lined_up = std::abs(own.x - p.x) <= tuning.fly_line_up;
         const bool later_stage = actual_sub_level > 1 && own.z <= pusher.new_pos.z;
         leaps = lined_up && (later_stage || leaps);
     }
     if (pusher.active_push && leaps)
-        pusher.transform()->set_position(math::move_towards(p, pusher.new_pos, k_leap));
-    if (pusher.transform()->position().z >= pusher.max_dist) {
+        pusher.transform()->set_position(math::move_towards(p, pusher.new_pos, tuning.leap));
+    if (RacingRules::pusher_at_end(pusher)) {
         if (kind == ConstaneGame::IS_FLY) pusher.active_push = false;
         stage_done(pusher.game_object());
     }

@@ -2,13 +2,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-
-namespace {
-constexpr float kLeapStep = 10.0f;
-constexpr float kRushLead = 0.8f;
-constexpr float kStiltsHeight = 5.0f;
-constexpr float kStiltsStep = 0.12f;
-}  // namespace
+#include "race/RaceTuning.h"
 
 void BoxPush::start() {
     player = GameObject::find_with_tag(Names::TAG_PLAYER);
@@ -24,7 +18,7 @@ float BoxPush::hero_local_z() const {
 }
 
 void BoxPush::leap() {
-    transform()->set_position(math::move_towards(transform()->position(), new_pos, kLeapStep));
+    transform()->set_position(math::move_towards(transform()->position(), new_pos, RaceTuning::get().leap));
 }
 
 void BoxPush::pushing() {
@@ -35,19 +29,20 @@ void BoxPush::pushing() {
 
 void BoxPush::PushingRush() {
     if (!active_push || !player) return;
-    if (new_pos.z >= hero_local_z() + kRushLead) leap();
+    if (new_pos.z >= hero_local_z() + RaceTuning::get().leap_ahead) leap();
 }
 
 void BoxPush::PushingRushByIndexSub(int index) {
     if (!active_push || !player) return;
     const float hero_z = hero_local_z();
     const bool later_stage = index > 1 && hero_z <= new_pos.z;
-    const bool early_stage = index <= 1 && new_pos.z >= hero_z + kRushLead;
+    const bool early_stage = index <= 1 && new_pos.z >= hero_z + RaceTuning::get().leap_ahead;
     if (later_stage || early_stage) leap();
 }
 
 void BoxPush::pushingStilts() {
     if (!active_push) return;
+    const RaceTuning& tuning = RaceTuning::get();
     const Vec3 p = transform()->position();
-    transform()->set_position(Vec3(p.x, kStiltsHeight, p.z + kStiltsStep));
+    transform()->set_position(Vec3(p.x, tuning.stilts_height, p.z + tuning.stilts_step));
 }

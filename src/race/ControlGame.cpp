@@ -1,5 +1,6 @@
 #include "race/ControlGame.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "flow/GameManager.h"
@@ -9,8 +10,10 @@
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
 #include "platform/core/Trace.h"
+#include "platform/nav/NavMeshAgent.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/store/Prefs.h"
+#include "race/LevelTable.h"
 #include "race/PlayerController.h"
 #include "services/GoogleAdsController.h"
 
@@ -19,30 +22,14 @@ namespace {
 constexpr int kTableStages = 3;
 // Between placing the dumbbells and the opponents planning their tours.
 constexpr double kPlanDelay = 0.1;
-
-// The levels whose stage kinds are fixed; every other race level draws its kinds.
-struct LevelKinds {
-    int level;
-    std::array<int, 3> kinds;
-};
-using C = ConstaneGame;
-constexpr LevelKinds kLevelTable[] = {
-    {0, {C::IS_PUSH, C::IS_PUSH, C::IS_PUSH}},
-    {1, {C::IS_PUSH, C::IS_SWIM, C::IS_PUSH}},
-    {3, {C::IS_PUSH, C::IS_SWIM, C::IS_SKATES}},
-    {4, {C::IS_PUSH, C::IS_SWIM, C::IS_PUSH_BALL}},
-    {6, {C::IS_LEO_DU, C::IS_PUSH, C::IS_PUSH_BALL}},
-    {7, {C::IS_SWIM, C::IS_PUSH, C::IS_STILTS}},
-    {9, {C::IS_SWIM, C::IS_FLY, C::IS_PUSH_BALL}},
-    {10, {C::IS_PUSH, C::IS_PUSH_BALL, C::IS_BO}},
-    {12, {C::IS_RUSH, C::IS_SWIM, C::IS_PUSH}},
-    {13, {C::IS_SKATES, C::IS_ROOF, C::IS_STILTS}},
-};
+// A racer that fell comes back this far inside the start of its stage, clear of its edge.
+constexpr float kStartInside = 1.0f;
 }  // namespace
 
 void ControlGame::describe(TypeInfo<ControlGame>& t) {
     t.field("sublvl", &ControlGame::sublvl)
         .field("ai_player_list", &ControlGame::ai_player_list)
+        .field("fall_depth", &ControlGame::fall_depth)
         .method("instantiate_all_dumbels", &ControlGame::instantiate_all_dumbels);
 }
 
@@ -51,8 +38,8 @@ void ControlGame::awake() {
 }
 
 std::optional<std::array<int, 3>> ControlGame::table_kinds(int level) {
-    for (const LevelKinds& row : kLevelTable)
-        if (row.level == level) return row.kinds;
+    // The levels whose stage kinds are fixed are data (data/levels.json).
+    if (const LevelTable::Row* row = LevelTable::get().find(level)) return row->kinds;
     return std::nullopt;
 }
 
@@ -75,6 +62,7 @@ void ControlGame::start() {
     const int level = GameManager::instance ? GameManager::instance->getlevel()
                                             : Prefs::get_int(StoreKeys::LEVEL_GENERAL, 0);
     write_stage_kinds(level);
+    set_opponent_pace(LevelTable::get().opponent_pace(level));
     for (const Ref<SubLevelDetails>& stage : sublvl) {
         if (!stage) continue;
         stage->shuffle_list_pusher();
@@ -110,6 +98,34 @@ void ControlGame::write_stage_kinds(int level) {
     for (const Ref<SubLevelDetails>& stage : sublvl)
         laid_out.push_back(stage ? stage->indexGround : -1);
     Trace::event("stage_kinds", {{"level", level}, {"random", !table}, {"kinds", laid_out}});
+}
+
+std::optional<Vec3> ControlGame::stage_start(int stage, const Vec3& start) const {
+    if (stage < 0 || stage >= int(sublvl.size()) || !sublvl[stage]) return std::nullopt;
+    return Vec3(start.x, start.y, sublvl[stage]->transform()->position().z + kStartInside);
+}
+
+void ControlGame::came_back(dumbel_color racer, int stage, float mass, const Vec3& from) {
+    auto cm = [](float v) { return std::round(double(v) * 100.0) / 100.0; };
+    Trace::event("racer_respawned", {{"racer", dumbel_color_name(racer)},
+                                     {"stage", stage},
+                                     {"mass", cm(mass)},
+                                     {"from", {cm(from.x), cm(from.y), cm(from.z)}}});
+}
+
+std::optional<float> ControlGame::stage_end_z(int stage) const {
+    if (stage < 0 || stage >= int(sublvl.size()) || !sublvl[stage]) return std::nullopt;
+    const Ref<Transform>& line = sublvl[stage]->end_line;
+    if (!line) return std::nullopt;
+    return line->position().z;
+}
+
+void ControlGame::set_opponent_pace(float pace) {
+    // The level's pace scales the walking speed each opponent's scene gives it.
+    if (pace == 1.0f) return;
+    for (const Ref<AiPlayer>& ai : ai_player_list)
+        if (ai)
+            if (auto* agent = ai->get_component<NavMeshAgent>()) agent->speed *= pace;
 }
 
 void ControlGame::instantiate_dumbels_by_sublevel(int actual_sublvl, dumbel_color clr) {

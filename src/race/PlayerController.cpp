@@ -30,33 +30,11 @@
 #include "race/ControlGame.h"
 #include "race/Dumble_position.h"
 #include "race/Dumble_type.h"
+#include "race/RaceTuning.h"
+#include "race/RacingRules.h"
 #include "race/SubLevelDetails.h"
 
 namespace {
-// The model's scale: 5.5 until the mass passes 11/14 of the capacity, 7 when full.
-constexpr float kMinModelScale = 5.5f;
-constexpr float kFullModelScale = 7.0f;
-// The mass blend shape: 100 with no mass, 10 less per dumbbell.
-constexpr float kShapePerDumbbell = 10.0f;
-constexpr float kNoMassShape = 100.0f;
-constexpr float kBarTweenSeconds = 0.3f;
-// Forward ray that finds the hero's pusher.
-constexpr float kPushRayLength = 1.5f;
-// Straight-line mode (LeoDu, Roof, Fly): hover heights and the fixed sideways drift.
-constexpr float kLineHeightMoving = 3.8f;
-constexpr float kLineHeightHolding = 3.5f;
-constexpr float kLineDriftX = 0.04f;
-constexpr float kLineForward = 0.999f;
-// Stilts: forward per physics step (not scaled by time) at a fixed height.
-constexpr float kStiltsStep = 0.12f;
-constexpr float kStiltsHeight = 5.0f;
-// Swim, skates and rush drive the pusher at the hero's mass, within these bounds.
-constexpr float kMinCarrySpeed = 4.0f;
-constexpr float kMaxCarrySpeed = 20.0f;
-// Dumbbells placed when the mass runs out while pushing.
-constexpr int kRefillDumbbells = 10;
-// The fly row needs the hero lined up behind its pusher within this much on x.
-constexpr float kFlyLineUp = 1.0f;
 // The podium walk ends each leg within this distance.
 constexpr float kPodiumReach = 0.1f;
 // A hero still held up by a crossing (stilts 5, LeoDu or Roof 3.8) comes down to the ground
@@ -98,6 +76,7 @@ void PlayerController::start() {
                     game_object()->name());
     }
     gameRun = true;
+    start_position_ = transform()->position();
     controller = get_component<CharacterController>();
     if (!controller)
         Log::errorf("PlayerController on '{}': no CharacterController", game_object()->name());
@@ -169,8 +148,8 @@ void PlayerController::move_pet() {
 
 void PlayerController::fixed_update() {
     if (GameObject* model = characterPlayer.get()) {
-        const float s = std::max(kFullModelScale * count_dumbles / max_dumbles, kMinModelScale);
-        model->transform()->set_local_scale(Vec3(s));
+        model->transform()->set_local_scale(
+            Vec3(RacingRules::model_scale(count_dumbles, max_dumbles)));
     }
     if (to_podium) podium_walk();
     if (gameRun) {
@@ -178,6 +157,7 @@ void PlayerController::fixed_update() {
         collect_dumbels();
         push_event();
     }
+    if (!to_podium) come_back_if_fallen();
 }
 
 void PlayerController::change_animation_state(const std::string& state) {
@@ -187,22 +167,35 @@ void PlayerController::change_animation_state(const std::string& state) {
 }
 
 void PlayerController::set_accessories(const std::string& state) {
-    const bool stilts = state == Names::ANIM_STILTS;
-    const bool skates = state == Names::ANIM_SKATES;
-    const bool roof = state == Names::ANIM_ROOF;
-    set_active_if(StiltLeft, stilts);
-    set_active_if(StiltRight, stilts);
-    set_active_if(SkateLeft, skates);
-    set_active_if(SkateRight, skates);
-    set_active_if(RoofObject, roof);
+    const RacingRules::Props props = RacingRules::props_for(state);
+    set_active_if(StiltLeft, props.stilts);
+    set_active_if(StiltRight, props.stilts);
+    set_active_if(SkateLeft, props.skates);
+    set_active_if(SkateRight, props.skates);
+    set_active_if(RoofObject, props.roof);
+}
+
+int PlayerController::crossing_kind() const {
+    // The first flag set, in this order, names the kind whose pose the hero takes.
+    if (ispushing || isPushBall) return ConstaneGame::IS_PUSH;
+    if (isSwimming) return ConstaneGame::IS_SWIM;
+    if (isRush) return ConstaneGame::IS_RUSH;
+    if (isBo) return ConstaneGame::IS_BO;
+    if (isFly) return ConstaneGame::IS_FLY;
+    if (isStilts) return ConstaneGame::IS_STILTS;
+    if (isSkates) return ConstaneGame::IS_SKATES;
+    if (isLeoDu) return ConstaneGame::IS_LEO_DU;
+    if (isRoof) return ConstaneGame::IS_ROOF;
+    return -1;
 }
 
 void PlayerController::turn_hero(float H, float V) {
+    const RaceTuning& tuning = RaceTuning::get();
     Vec3 f(H, 0.0f, V);
     if (isLeoDu)
-        f = Vec3(H, 0.0f, kLineForward);
+        f = Vec3(H, 0.0f, tuning.line_forward);
     else if (isRoof || isStilts)
-        f = Vec3(kLineDriftX, 0.0f, kLineForward);
+        f = Vec3(tuning.line_drift_x, 0.0f, tuning.line_forward);
     if (glm::length(f) > 0.0f) transform()->set_rotation(math::look_rotation(glm::normalize(f)));
 }
 
@@ -213,31 +206,19 @@ void PlayerController::player_movements() {
     else
         verticalGravity -= gravity * dt;
 
-    const float H = joystick ? joystick->Horizontal() : 0.0f;
+    const float stick_H = joystick ? joystick->Horizontal() : 0.0f;
     const float V = joystick ? joystick->Vertical() : 0.0f;
+    // Leaning on its block, the hero keeps to the block's face unless the stick clearly points
+    // away: the sideways part is dropped and the hero eases onto the block's centre line.
+    const bool hold = keeps_to_block_face(stick_H, V);
+    const float H = hold ? 0.0f : stick_H;
+    const float centre_dx = hold ? toward_block_centre() : 0.0f;
 
-    if (H == 0.0f || V == 0.0f) {
+    if (stick_H == 0.0f || V == 0.0f) {
         change_animation_state(Names::ANIM_IDLE);
     } else {
-        const char* state = Names::ANIM_RUN;
-        if (ispushing || isPushBall)
-            state = Names::ANIM_PUSH;
-        else if (isSwimming)
-            state = Names::ANIM_SWIMMING;
-        else if (isRush)
-            state = Names::ANIM_RUSH;
-        else if (isBo)
-            state = Names::ANIM_BO;
-        else if (isFly)
-            state = Names::ANIM_FLY;
-        else if (isStilts)
-            state = Names::ANIM_STILTS;
-        else if (isSkates)
-            state = Names::ANIM_SKATES;
-        else if (isLeoDu)
-            state = Names::ANIM_LEODU;
-        else if (isRoof)
-            state = Names::ANIM_ROOF;
+        const char* pose = RacingRules::pose_for_kind(crossing_kind());
+        const char* state = pose ? pose : Names::ANIM_RUN;
         change_animation_state(state);
         set_accessories(state);
         turn_hero(H, V);
@@ -245,38 +226,85 @@ void PlayerController::player_movements() {
 
     movement = Vec3(H, verticalGravity, V);
 
+    const RaceTuning& tuning = RaceTuning::get();
     Transform* t = transform();
     if (isLeoDu || isRoof || isFly) {
         // Straight-line mode: the hero hovers and glides; the controller is not used.
         Vec3 p = t->position();
         if (V > 0.0f) {
-            p.y = kLineHeightMoving;
+            p.y = tuning.piece_height;
             t->set_position(p);
-            t->translate(Vec3(kLineDriftX * dt, 0.0f, kLineForward * 0.5f * speed * dt));
+            t->translate(
+                Vec3(tuning.line_drift_x * dt, 0.0f, tuning.line_forward * 0.5f * speed * dt));
         } else {
-            p.y = kLineHeightHolding;
+            p.y = tuning.piece_hold_height;
             t->set_position(p);
         }
     } else if (isStilts) {
-        if (V > 0.0f && controller) controller->move(Vec3(H * dt * speed, 0.0f, kStiltsStep));
+        if (V > 0.0f && controller)
+            controller->move(Vec3(H * dt * speed + centre_dx, 0.0f, tuning.stilts_step));
         Vec3 p = t->position();
-        p.y = kStiltsHeight;
+        p.y = tuning.stilts_height;
         t->set_position(p);
     } else if (controller) {
-        controller->move(Vec3(H, verticalGravity, V) * dt * speed);
+        controller->move(Vec3(H, verticalGravity, V) * dt * speed + Vec3(centre_dx, 0.0f, 0.0f));
         // The height of the ground under the hero, where the podium walk brings it back to.
         if (controller->is_grounded()) {
             ground_y = t->position().y;
             knows_ground = true;
         }
     }
+    keep_to_stage_end();
+}
+
+bool PlayerController::keeps_to_block_face(float H, float V) const {
+    if (!leaning_on_ || V <= 0.0f) return false;
+    const float off_straight = glm::degrees(std::atan2(std::abs(H), V));
+    return off_straight <= RaceTuning::get().push_hold_degrees;
+}
+
+float PlayerController::toward_block_centre() const {
+    const float gap = leaning_on_->transform()->position().x - transform()->position().x;
+    const float most = RaceTuning::get().push_centre_speed * Time::delta_time();
+    return std::clamp(gap, -most, most);
+}
+
+void PlayerController::keep_to_stage_end() {
+    // Running past its block along the edge must not take the hero on into the next stage, or
+    // off the far end of the course: a stage is left only by finishing it.
+    ControlGame* cg = ControlGame::instance.get();
+    const auto end = cg ? cg->stage_end_z(actual_sub_level) : std::nullopt;
+    if (!end) return;
+    const float reach = controller ? controller->radius : 0.0f;
+    Transform* t = transform();
+    Vec3 p = t->position();
+    if (p.z <= *end - reach) return;
+    p.z = *end - reach;
+    t->set_position(p);
+}
+
+// ---------------------------------------------------------------- falling off the course
+
+bool PlayerController::fall_is_the_swings() const {
+    // A swing level's gap lies behind the start line: a hero that falls into it tries the level
+    // again through the swing's own rule.
+    if (!isSwing_Hook || actual_sub_level != 0) return false;
+    const SubLevelDetails* first = current_stage();
+    return first && transform()->position().z < first->transform()->position().z;
+}
+
+void PlayerController::come_back_if_fallen() {
+    ControlGame* cg = ControlGame::instance.get();
+    if (!cg || !cg->has_fallen(transform()->position()) || fall_is_the_swings()) return;
+    const auto back = cg->stage_start(actual_sub_level, start_position_);
+    if (!back) return;
+    const Vec3 from = transform()->position();
+    transform()->set_position(*back);
+    verticalGravity = 0.0f;
+    cg->came_back(dumbel_clr, actual_sub_level, count_dumbles, from);
 }
 
 // ---------------------------------------------------------------- the mass
-
-float PlayerController::mass_shape() const {
-    return mass_player ? mass_player->get_blend_shape_weight(0) : 0.0f;
-}
 
 void PlayerController::set_mass_shape(float weight) {
     if (mass_player) mass_player->set_blend_shape_weight(0, weight);
@@ -288,47 +316,38 @@ void PlayerController::tween_bar() {
     // The newest target wins; the older tween would only fight it for the same fill.
     bar_tween_.kill();
     Ref<Image> ref = bar;
-    bar_tween_ = Tweens::to(
-                     bar, [ref] { return ref ? ref->fill_amount() : 0.0f; },
-                     [ref](float v) {
-                         if (ref) ref->set_fill_amount(v);
-                     },
-                     count_dumbles / max_dumbles, kBarTweenSeconds)
-                     .set_ease(Ease::linear);
+    bar_tween_ =
+        Tweens::to(
+            bar, [ref] { return ref ? ref->fill_amount() : 0.0f; },
+            [ref](float v) {
+                if (ref) ref->set_fill_amount(v);
+            },
+            RacingRules::bar_fill(count_dumbles, max_dumbles), RaceTuning::get().bar_tween_seconds)
+            .set_ease(Ease::linear);
 }
 
 void PlayerController::collect_dumbels() {
-    hitColliders.clear();
-    if (!overlap_pos) return;
-    const std::vector<Collider*> found =
-        Physics::overlap_sphere(overlap_pos->position(), overlap_radius, LayerMask(dumbles_layer));
-    for (Collider* c : found) hitColliders.emplace_back(c);
-
-    for (Collider* c : found) {
-        Dumble_type* d = c->get_component<Dumble_type>();
-        if (!d || d->is_taken || count_dumbles >= max_dumbles || d->color != dumbel_clr) continue;
-        if (Transform* slot = d->transform()->parent())
-            if (auto* pos = slot->game_object()->get_component<Dumble_position>())
-                pos->is_empty = true;
-        d->is_taken = true;
-        d->transform()->set_parent(transform(), true);
-        d->move_to_player_pos(dumbel_pos ? dumbel_pos->local_position() : Vec3(0.0f));
-        set_mass_shape(mass_shape() - kShapePerDumbbell);
-        count_dumbles += 1.0f;
+    RacingRules::Collector c;
+    c.racer = transform();
+    c.overlap_pos = overlap_pos.get();
+    c.overlap_radius = overlap_radius;
+    c.dumbles_layer = dumbles_layer;
+    c.colour = dumbel_clr;
+    c.capacity = max_dumbles;
+    c.carry_point = dumbel_pos ? dumbel_pos->local_position() : Vec3(0.0f);
+    c.mass_shape = mass_player.get();
+    RacingRules::collect_dumbels(c, count_dumbles, hitColliders, [this](Dumble_type&) {
         tween_bar();
         if (SoundManager::instance) SoundManager::instance->Play("collect_cube");
         Trace::event("dumbbell_taken", {{"color", dumbel_color_name(dumbel_clr)},
                                         {"stage", actual_sub_level},
                                         {"mass", count_dumbles}});
-    }
+    });
 }
 
 void PlayerController::half_rate_drain() {
-    set_mass_shape(kNoMassShape - kShapePerDumbbell * std::ceil(count_dumbles));
-    if (count_dumbles > 0.0f)
-        count_dumbles -= Time::delta_time() * speed_decrease_push * 0.5f;
-    else if (count_dumbles < 0.0f)
-        count_dumbles = 0.0f;
+    set_mass_shape(RacingRules::mass_shape_weight(count_dumbles));
+    RacingRules::half_drain(count_dumbles, Time::delta_time(), speed_decrease_push);
     tween_bar();
 }
 
@@ -348,6 +367,7 @@ int PlayerController::stage_count() const {
 void PlayerController::push_event() {
     // "Released" means the thumb is off the stick: a stick held straight forward reads exactly 0
     // sideways and must still push.
+    leaning_on_ = nullptr;
     if (!joystick || !joystick->pressed()) {
         count_dumbles = std::ceil(count_dumbles);
         return;
@@ -357,9 +377,10 @@ void PlayerController::push_event() {
 
     RaycastHit hit;
     const bool got = Physics::raycast(transform()->position(), transform()->forward(), hit,
-                                      kPushRayLength, LayerMask(push_layer));
+                                      RaceTuning::get().push_ray_length, LayerMask(push_layer));
     BoxPush* box = got ? box_of(hit.collider) : nullptr;
     const bool mine = box && box->color == dumbel_clr;
+    if (mine) leaning_on_ = box;
     const int K = stage->indexGround;
 
     bool* flag = nullptr;
@@ -373,7 +394,7 @@ void PlayerController::push_event() {
                                                 : &isSkates;
             *flag = true;
             half_rate_drain();
-            box->speed = std::clamp(count_dumbles, kMinCarrySpeed, kMaxCarrySpeed);
+            box->speed = RacingRules::carry_speed(count_dumbles);
             box->pushing();
             break;
         case ConstaneGame::IS_BO:
@@ -387,7 +408,8 @@ void PlayerController::push_event() {
             if (!mine || !box->active_push) return;
             const float hx = transform()->position().x;
             const float bx = box->transform()->position().x;
-            if (hx < bx - kFlyLineUp || hx > bx + kFlyLineUp) return;
+            const float line_up = RaceTuning::get().fly_line_up;
+            if (hx < bx - line_up || hx > bx + line_up) return;
             flag = &isFly;
             isFly = true;
             half_rate_drain();
@@ -414,20 +436,19 @@ void PlayerController::push_event() {
             full_rate_push(box, hit.collider);
             break;
     }
-    if (box->transform()->position().z >= box->max_dist)
-        stage_done(box, *flag, K != ConstaneGame::IS_STILTS);
+    if (RacingRules::pusher_at_end(*box)) stage_done(box, *flag, K != ConstaneGame::IS_STILTS);
 }
 
 void PlayerController::full_rate_push(BoxPush* box, Collider* hit) {
     ispushing = true;
     Rigidbody* rb = hit ? hit->attached_rigidbody() : nullptr;
-    count_dumbles -= Time::delta_time() * speed_decrease_push;
-    set_mass_shape(kNoMassShape - kShapePerDumbbell * std::ceil(count_dumbles));
+    RacingRules::drain(count_dumbles, Time::delta_time(), speed_decrease_push);
+    set_mass_shape(RacingRules::mass_shape_weight(count_dumbles));
     if (count_dumbles <= 0.0f) {
         set_kinematic_if(rb, true);
         count_dumbles = 0.0f;
         if (SubLevelDetails* stage = current_stage())
-            stage->instantiate_dumbels_by_number(dumbel_clr, kRefillDumbbells);
+            stage->instantiate_dumbels_by_number(dumbel_clr, RaceTuning::get().refill_dumbbells);
     } else {
         set_kinematic_if(rb, false);
     }
@@ -437,10 +458,10 @@ void PlayerController::full_rate_push(BoxPush* box, Collider* hit) {
 
 void PlayerController::enter_next_stage(bool log_ddd, bool log_to_podium) {
     if (UiManager2::instance) UiManager2::instance->increase_sublevel();
-    Trace::event("stage_done", {{"racer", dumbel_color_name(dumbel_clr)},
-                                {"stage", actual_sub_level}});
+    Trace::event("stage_done",
+                 {{"racer", dumbel_color_name(dumbel_clr)}, {"stage", actual_sub_level}});
     ++actual_sub_level;
-    if (actual_sub_level < stage_count()) {
+    if (!RacingRules::hero_finished(actual_sub_level, stage_count())) {
         if (ControlGame* cg = ControlGame::instance.get())
             cg->instantiate_dumbels_by_sublevel(actual_sub_level, dumbel_clr);
         if (log_ddd) Log::info("ddd");
@@ -475,7 +496,7 @@ void PlayerController::leodu_piece(BoxPush* box, int kind, bool& flag) {
     if (!stage || stage->indexGround != kind) return;
     flag = true;
     half_rate_drain();
-    if (transform()->local_position().z >= box->new_pos.z && box->active_push) {
+    if (RacingRules::past_piece_end(transform()->local_position().z, *box) && box->active_push) {
         flag = false;
         enter_next_stage(false, false);
         box->active_push = false;
@@ -484,22 +505,11 @@ void PlayerController::leodu_piece(BoxPush* box, int kind, bool& flag) {
 
 // ---------------------------------------------------------------- the finish
 
-void PlayerController::halt_opponents() {
-    for (AiPlayer* ai : GameObject::find_objects_of_type<AiPlayer>()) {
-        ai->gameRun = false;
-        ai->change_animation_state(Names::ANIM_IDLE);
-        if (ai->agent) {
-            ai->agent->set_is_stopped(true);
-            ai->agent->set_enabled(false);
-        }
-    }
-}
-
 void PlayerController::finish(bool log_to_podium) {
     if (bar_filled)
         if (Transform* bar_parent = bar_filled->transform()->parent())
             bar_parent->game_object()->set_active(false);
-    halt_opponents();
+    RacingRules::halt_opponents();
     if (log_to_podium) Log::info("to podium");
     change_animation_state(Names::ANIM_RUN);
     to_podium = true;

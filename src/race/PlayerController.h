@@ -100,7 +100,8 @@ public:
     void start() override;
     /// The pet, once per frame.
     void update() override;
-    /// Scale, podium walk, then motion, collecting and pushing: once per physics step.
+    /// Scale, podium walk, then motion, collecting and pushing, and the come-back of a hero
+    /// that fell off the course: once per physics step.
     void fixed_update() override;
     /// The contact shove given to a loose block of the hero's colour.
     void on_controller_collider_hit(const ControllerColliderHit& hit) override;
@@ -120,12 +121,13 @@ private:
     SubLevelDetails* current_stage() const;
     int stage_count() const;
     void set_accessories(const std::string& state);
+    /// The kind whose pose the hero takes, from its crossing flags; -1 when none is set.
+    int crossing_kind() const;
     void turn_hero(float H, float V);
     void move_pet();
     void podium_walk();
     void arrive_on_podium(GameObject* podium_pos, GameObject* podium);
     void set_mass_shape(float weight);
-    float mass_shape() const;
     void tween_bar();
     void half_rate_drain();
     void full_rate_push(BoxPush* box, Collider* hit);
@@ -133,8 +135,14 @@ private:
     void leodu_piece(BoxPush* box, int kind, bool& flag);
     void enter_next_stage(bool log_ddd, bool log_to_podium);
     void finish(bool log_to_podium);
-    void halt_opponents();
     void apply_stored_skin_and_pet();
+    bool keeps_to_block_face(float H, float V) const;
+    float toward_block_centre() const;
+    void keep_to_stage_end();
+    bool fall_is_the_swings() const;
+    void come_back_if_fallen();
 
     Tween bar_tween_;
+    Vec3 start_position_{0.0f};  // where the race started the hero: its lane and height
+    Ref<BoxPush> leaning_on_;  // its own block, met by the last push step's ray; else null
 };

@@ -19,6 +19,9 @@
 #include "platform/store/Prefs.h"
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    // The world comes first: the clock, the random stream and the pause state of the run are its.
+    world_ = std::make_unique<World>();
+    world_->make_current();
     Assets::set_root(config_.assets_root);
     if (!config_.settings_json.empty()) {
         auto j = nlohmann::json::parse(config_.settings_json, nullptr, false);
@@ -31,8 +34,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     open_store();
 
     Random::seed(config_.seed);
-    Time::reset();
-    Pause::reset();
     MainThreadQueue::clear();
     Input::state() = InputState{};
     LocalClock::follow_game_time(config_.headless && config_.stamps_follow_game_time);
@@ -44,8 +45,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     AudioSystem::open(config_.headless ? AudioMode::silent : AudioMode::device);
     SongLibrary::configure(config_.data_dir, config_.song);
 
-    world_ = std::make_unique<World>();
-    world_->make_current();
     loop_ = std::make_unique<FrameLoop>(*world_);
     install_engine_systems(*loop_);
     SceneManager::set_on_loaded([](const std::string& name) {
@@ -58,8 +57,7 @@ Engine::~Engine() {
     SceneLoader::forget_world(*world_);
     SceneManager::set_on_loaded(nullptr);
     loop_.reset();
-    world_.reset();
-    AudioSystem::close();
+    world_.reset();  // its systems (sound, tweens, navigation, animators) go after its objects
     Prefs::install(nullptr);
     store_.reset();
 }
@@ -79,4 +77,16 @@ void Engine::reopen_store() {
 
 Status Engine::load_scene_now(const std::string& name) {
     return SceneManager::load_scene_now(name);
+}
+
+std::string Engine::first_scene() {
+    const auto& list = SceneManager::build_list();
+    return list.empty() ? "Splash" : list.front();
+}
+
+Status Engine::boot(const std::string& scene) {
+    const std::string first = first_scene();
+    Status s = load_scene_now(first);
+    if (!s || scene.empty() || scene == first) return s;
+    return load_scene_now(scene);
 }

@@ -51,6 +51,13 @@ void GameObject::on_parent_changed() {
     if (world_) world_->touch_lookups();
 }
 
+void GameObject::set_layer(int l) {
+    if (l == layer_) return;
+    layer_ = l;
+    if (TransformWatcher* w = transform_ ? transform_->watcher() : nullptr)
+        w->placement_changed(*transform_);
+}
+
 Component* GameObject::attach(std::unique_ptr<Component> c) {
     Component* raw = c.get();
     raw->owner_ = this;
