@@ -30,8 +30,7 @@ Quat rotation_of(float yaw) {
 }  // namespace
 
 NavSystem& NavSystem::current() {
-    static NavSystem system;
-    return system;
+    return World::current().system_state<NavSystem>();
 }
 
 NavGeometry NavSystem::scene_geometry(const World& world) {

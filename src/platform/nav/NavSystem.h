@@ -25,7 +25,7 @@ class NavMeshAgent;
 
 class NavSystem {
 public:
-    /// The app's navigation (one world runs at a time).
+    /// The current world's navigation.
     static NavSystem& current();
 
     /// Frame step 5: take over game-set poses, move the agents, write their poses back. In a
