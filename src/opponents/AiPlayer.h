@@ -104,6 +104,8 @@ private:
     GameObject* own_piece(SubLevelDetails& stage, int kind);
     std::vector<Ref<Dumble_type>>* own_list(SubLevelDetails& stage) const;
     Vec3 pusher_point();
+    /// The tour's current slot is within reach and holds nothing more of its colour.
+    bool slot_served();
     void head_for_pusher();
     void come_back_if_fallen();
     void play_pushing_pose(int kind);

@@ -15,6 +15,8 @@
 #include "platform/store/Prefs.h"
 #include "race/LevelTable.h"
 #include "race/PlayerController.h"
+#include "race/BoxPush.h"
+#include "race/RaceTuning.h"
 #include "services/GoogleAdsController.h"
 
 namespace {
@@ -141,7 +143,19 @@ void ControlGame::instantiate_all_dumbels() {
     start_routine(instantiate_all_dumbels_anim());
 }
 
+void ControlGame::set_opponent_push_speed() {
+    // The opponents' blocks take the race's pusher speed; the hero's keeps its own.
+    const float speed = RaceTuning::get().push_speed;
+    for (const Ref<SubLevelDetails>& stage : sublvl) {
+        if (!stage) continue;
+        for (const Ref<GameObject>* block : {&stage->blue_push, &stage->yellow_push, &stage->green_push})
+            if (*block)
+                if (auto* box = (*block)->get_component<BoxPush>()) box->speed = speed;
+    }
+}
+
 Routine ControlGame::instantiate_all_dumbels_anim() {
+    set_opponent_push_speed();
     player_script = GameObject::find_object_of_type<PlayerController>();
     if (player_script)
         instantiate_dumbels_by_sublevel(player_script->actual_sub_level, player_script->dumbel_clr);

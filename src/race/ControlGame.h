@@ -59,5 +59,6 @@ private:
     void switch_off_baked();
     void write_stage_kinds(int level);
     void set_opponent_pace(float pace);
+    void set_opponent_push_speed();
     Routine instantiate_all_dumbels_anim();
 };

@@ -29,7 +29,8 @@ void group(const nlohmann::json& root, const char* key, const std::string& file,
 std::string out_of_range(const RaceTuning& t) {
     const float positive[] = {t.min_model_scale, t.full_model_scale,  t.min_carry_speed,
                               t.max_carry_speed, t.push_ray_length,   t.stilts_height,
-                              t.piece_height,    t.piece_hold_height, t.line_forward};
+                              t.piece_height,    t.piece_hold_height, t.line_forward,
+                              t.push_speed};
     for (float v : positive)
         if (!std::isfinite(v) || v <= 0.0f) return "a size, speed or height is not above 0";
     const float non_negative[] = {
@@ -97,12 +98,14 @@ Result<RaceTuning> RaceTuning::parse(const std::string& text, const std::string&
         f.get("push_centre_speed", t.push_centre_speed);
     });
     group(root, "opponents", file, error, [&](JsonFields& f) {
-        f.reject_unknown({"stages_to_win", "drain_min", "drain_max", "piece_step", "ball_step"});
+        f.reject_unknown({"stages_to_win", "drain_min", "drain_max", "piece_step", "ball_step",
+                          "push_speed"});
         f.get("stages_to_win", t.stages_to_win);
         f.get("drain_min", t.drain_min);
         f.get("drain_max", t.drain_max);
         f.get("piece_step", t.piece_step);
         f.get("ball_step", t.ball_step);
+        f.get("push_speed", t.push_speed);
     });
     if (!error.empty()) return Error{error};
     if (std::string why = out_of_range(t); !why.empty()) return Error{file + ": " + why};

@@ -42,6 +42,7 @@ struct RaceTuning {
     int drain_max = 4;
     float piece_step = 0.12f;  // forward per frame on a LeoDu or Roof piece
     float ball_step = 0.2f;  // forward per frame while driving a ball
+    float push_speed = 6.0f;  // an opponent's block on a block stage, from the race's start
 
     /// The values in a tuning file's text; keys left out keep their built-in value. Refuses
     /// invalid JSON, unknown keys, values of the wrong type and values out of range.

@@ -93,6 +93,8 @@ TEST(RaceCourse, ARacerThatFallsComesBackToTheStartOfItsStageWithItsMass) {
         const Vec3 lane = racer->position();  // where the race started it
         float& mass = hero ? r.hero->count_dumbles : r.opponent(c.racer)->count_dumbles;
         mass = 6.0f;
+        // Full at that mass, an opponent takes nothing within its reach of the stage start.
+        if (!hero) r.opponent(c.racer)->max_dumbles = mass;
         const float stage_start = r.stage(c.stage)->transform()->position().z;
         if (hero) {
             r.hero->actual_sub_level = c.stage;

@@ -132,6 +132,15 @@ public:
     void on_retagged(GameObject* go, const std::string& old_tag);
     void touch_lookups();
 
+    /// The current world's state of type T; outside any world (a test of one class, the app
+    /// before its engine starts), a state of that type of its own that no world ever sees.
+    template <typename T>
+    static T& current_state() {
+        if (has_current()) return current().system_state<T>();
+        static T outside;
+        return outside;
+    }
+
 private:
     friend class GameObject;
     // Each system state type gets the next slot once, on its first use in any world.
