@@ -13,7 +13,6 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/input/Input.h"
 #include "platform/scene_io/SceneLoader.h"
 #include "platform/scene_io/SceneManager.h"
 #include "platform/store/Prefs.h"
@@ -35,7 +34,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
 
     Random::seed(config_.seed);
     MainThreadQueue::clear();
-    Input::state() = InputState{};
     LocalClock::follow_game_time(config_.headless && config_.stamps_follow_game_time);
     register_engine_types(Registry::global());
     if (config_.register_types) config_.register_types(Registry::global());
@@ -57,8 +55,8 @@ Engine::~Engine() {
     SceneLoader::forget_world(*world_);
     SceneManager::set_on_loaded(nullptr);
     loop_.reset();
-    world_.reset();  // its systems (sound, tweens, navigation, animators) go after its objects
-    Prefs::install(nullptr);
+    // Its systems (sound, tweens, navigation, animators, the store's handle) go after its objects.
+    world_.reset();
     store_.reset();
 }
 

@@ -13,9 +13,7 @@ struct Output {
     std::unique_ptr<AudioSystem> system;
 };
 std::unique_ptr<AudioSystem>& current_system() {
-    if (World::has_current()) return World::current().system_state<Output>().system;
-    static Output outside;
-    return outside.system;
+    return World::current_state<Output>().system;
 }
 
 }  // namespace
