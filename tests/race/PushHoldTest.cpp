@@ -20,11 +20,14 @@ struct Leaning {
     RealRace r;
     Transform* block = nullptr;
 
-    // The hero, with a full load, just behind its block and `offset` to the side of its centre.
-    explicit Leaning(float offset) {
-        GameObject* red = r.stage(0)->red_push.get();
+    // The hero, with a full load, just behind its block (or its ball, on a ball stage of the
+    // level) and `offset` to the side of its centre.
+    explicit Leaning(float offset, int level = 0, int stage = 0, bool ball = false) : r(level) {
+        SubLevelDetails* s = r.stage(stage);
+        GameObject* red = ball ? s->red_push_ball.get() : s->red_push.get();
         EXPECT_TRUE(red);
         block = red->transform();
+        r.hero->actual_sub_level = stage;
         r.hero->count_dumbles = r.hero->max_dumbles;
         const Vec3 b = block->position();
         r.put_hero(Vec3(b.x + offset, 1.0f, b.z - 1.8f));
@@ -93,6 +96,26 @@ TEST(PushHold, ALittleOffStraightTheHeroKeepsToItsBlocksFace) {
         EXPECT_LT(std::abs(l.off_centre()), 0.1f) << "eased onto the centre line";
         EXPECT_TRUE(l.r.hero->ispushing);
         EXPECT_GT(l.block->position().z - start_z, 15.0f) << "the block went on at its speed";
+    }
+}
+
+// A ball met off its centre would roll aside from under a sliding hero; held to its face, the
+// hero drives it on along its lane.
+TEST(PushHold, OnABallStageTheHeroKeepsBehindItsBall) {
+    for (float degrees : {15.0f, -20.0f}) {
+        SCOPED_TRACE(std::to_string(degrees) + " degrees");
+        Leaning l(degrees > 0 ? 0.5f : -0.5f, 4, 2, true);  // level 5's last stage: balls
+        ASSERT_EQ(l.r.stage(2)->indexGround, ConstaneGame::IS_PUSH_BALL);
+        const float start_z = l.block->position().z;
+        l.r.h.set_stick(0.0f, 1.0f);  // pushing straight, then the thumb drifts aside
+        l.r.h.step_seconds(0.3);
+        ASSERT_TRUE(l.r.hero->ispushing);
+        const Vec2 s = stick_at(degrees);
+        l.r.h.set_stick(s.x, s.y);
+        l.r.h.step_seconds(3.0);
+        EXPECT_LT(std::abs(l.off_centre()), 0.1f);
+        EXPECT_TRUE(l.r.hero->ispushing);
+        EXPECT_GT(l.block->position().z - start_z, 15.0f);
     }
 }
 
