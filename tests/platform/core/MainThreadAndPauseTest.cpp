@@ -9,7 +9,7 @@
 #include "support/SceneHarness.h"
 
 namespace {
-void reg(Registry&) {
+void reg_pause(Registry&) {
     register_probe();
 }
 
@@ -21,7 +21,7 @@ Probe* one_probe(SceneHarness& h) {
 }  // namespace
 
 TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsOnTheMainThreadAtTheNextFrame) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_pause);
     Probe* p = one_probe(h);
     ASSERT_NE(p, nullptr);
     const auto main_id = std::this_thread::get_id();
@@ -41,7 +41,7 @@ TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsOnTheMainThreadAtTheNextFra
 }
 
 TEST(MainThreadQueue, WorkPostedWhileDrainingWaitsForTheNextFrame) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_pause);
     int runs = 0;
     MainThreadQueue::post([&] {
         ++runs;
@@ -54,7 +54,7 @@ TEST(MainThreadQueue, WorkPostedWhileDrainingWaitsForTheNextFrame) {
 }
 
 TEST(Pause, StopsTheClockAndUpdatesUntilEveryReasonIsOff) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_pause);
     Probe* p = one_probe(h);
     h.step(3);
     const int updates = p->updates;
@@ -78,7 +78,7 @@ TEST(Pause, StopsTheClockAndUpdatesUntilEveryReasonIsOff) {
 }
 
 TEST(Pause, QueuedWorkStillRunsWhilePaused) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_pause);
     Pause::set(PauseReason::background, true);
     bool ran = false;
     MainThreadQueue::post([&] { ran = true; });

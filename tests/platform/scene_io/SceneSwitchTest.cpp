@@ -20,7 +20,7 @@
 #include "support/SceneHarness.h"
 
 namespace {
-void reg(Registry&) {
+void reg_switch(Registry&) {
     register_probe();
 }
 
@@ -49,7 +49,7 @@ struct ScratchScenes {
 }  // namespace
 
 TEST(SceneSwitch, ABrokenSceneKeepsTheLoadedOneWithOneLineAndNoLoadedCall) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_switch);
     ScratchScenes scenes;
     std::vector<std::string> loaded;
     SceneManager::set_on_loaded([&](const std::string& n) { loaded.push_back(n); });
@@ -80,7 +80,7 @@ TEST(SceneSwitch, ABrokenSceneKeepsTheLoadedOneWithOneLineAndNoLoadedCall) {
 }
 
 TEST(SceneSwitch, AGoodSceneReplacesTheLoadedOneAndItsBehavioursWakeOnce) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_switch);
     ScratchScenes scenes;
     ASSERT_TRUE(h.load_scene("A"));
     Ref<GameObject> first = GameObject::find("Keep");
@@ -95,7 +95,7 @@ TEST(SceneSwitch, AGoodSceneReplacesTheLoadedOneAndItsBehavioursWakeOnce) {
 }
 
 TEST(SceneSwitch, AnUnknownTypeIsCalledAComponentTypeNotAField) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_switch);
     ErrorLines errors;
     EXPECT_FALSE(h.load_text(R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})"));
     const std::string& e = h.last_error();
@@ -127,7 +127,7 @@ int frames_until_active(SceneHarness& h, const std::string& name, int limit = 5)
 
 // A background load of a broken scene: the running scene goes on, one error line, no trace event.
 TEST(SceneSwitch, AFailedBackgroundLoadKeepsTheSceneWithOneErrorLineAndNoLoadedEvent) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_switch);
     ScratchScenes scenes;
     const std::string trace = h.data_dir() + "/t.jsonl";
     ASSERT_TRUE(Trace::open(trace));
@@ -156,7 +156,7 @@ TEST(SceneSwitch, AFailedBackgroundLoadKeepsTheSceneWithOneErrorLineAndNoLoadedE
 TEST(SceneSwitch, AGoodBackgroundLoadSwitchesInAtTheEndOfTheFrameAfterTheRequest) {
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        SceneHarness h(reg);
+        SceneHarness h(reg_switch);
         ScratchScenes scenes;
         std::ofstream(scenes.root / "scenes/C.json")
             << R"({"objects": [{"id": "c", "name": "Other", "components": [{"type": "Probe"}]}]})";
