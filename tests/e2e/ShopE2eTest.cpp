@@ -106,7 +106,7 @@ TEST(ShopE2e, AFreshInstallEarnsTheFirstHeroAndTheNextRaceWearsIt) {
     const std::string& d = d_tmp.path();
     const std::string data = d + "/data";
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + data +
-                            " --autoplay --seed 3 --seconds 1500 "
+                            " --autoplay --seed 3 --seconds 600 "
                             "--trace " +
                             d + "/t.json"),
               0);
