@@ -1,10 +1,14 @@
-// Render benchmark: 600 frames of a race-sized scene drawn offscreen at 540 x 960 (SDL's
-// offscreen driver, so it runs with no display server), each frame a whole game step plus the
-// 3D and UI passes and the present. Reports frames per second and the p50 / p95 / p99 frame
-// time. On software GL the rasteriser runs on the CPU too; run it as
-//   LP_NUM_THREADS=2 build/release/bench/bench_render [SceneName] [frames]
+// Render benchmark: frames of a race-sized scene drawn offscreen (SDL's offscreen driver, so it
+// runs with no display server), each frame a whole game step plus the 3D and UI passes and the
+// present. The frames are run twice from a fresh load: once as the game runs them (the driver
+// may still be drawing one frame while the next is stepped), once with a finish per frame
+// (glFinish: each frame's drawing done before the next starts). Each pass reports frames per
+// second and the p50 / p95 / p99 frame time. On software GL the rasteriser runs on the CPU too:
+//   LP_NUM_THREADS=2 build/release/bench/bench_render [SceneName] [frames] [WxH] [scale|auto]
+// WxH is the window (540x960); the 3D pass draws at `scale` of it (1), or at the scale chosen
+// from the frame times as the windowed game does ("auto", from the render settings).
 // A named scene (GamePlay) is played by the autoplay bot.
-// With no scene name it draws a generated course: ground pieces for six stages, rows of
+// With no scene name (or "-") it draws a generated course: ground pieces for six stages, rows of
 // dumbbells, four puppet racers with their pushers, and a screen canvas with a bar and text.
 #include <epoxy/gl.h>
 
@@ -22,9 +26,11 @@
 #include "platform/app/Window.h"
 #include "platform/app/WindowFrame.h"
 #include "platform/core/Assets.h"
+#include "platform/core/Settings.h"
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 #include "platform/render/CameraComponent.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/RenderSystem.h"
 #include "platform/render/Screenshot.h"
 #include "race/RegisterGameTypes.h"
@@ -146,96 +152,156 @@ double cpu_ms(clockid_t clock) {
     return double(t.tv_sec) * 1e3 + double(t.tv_nsec) * 1e-6;
 }
 
-}  // namespace
+struct PassResult {
+    bool ok = false;
+    double fps = 0;
+    std::vector<double> total_ms, main_cpu_ms, all_cpu_ms, game_ms, scales;
+    size_t items = 0;
+    RenderStats stats;
+};
 
-int main(int argc, char** argv) {
-    setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    const std::string scene = argc > 1 ? argv[1] : "";
-    const int frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 600;
+struct BenchOptions {
+    std::string scene;
+    int frames = 600;
+    RenderScaleConfig scale;
+};
 
-    WindowConfig cfg;
-    cfg.hidden = true;
-    cfg.vsync = false;
-    auto win = Window::open(cfg);
-    if (!win) {
-        std::fprintf(stderr, "bench_render: cannot open the window: %s\n", win.error().c_str());
-        return 1;
-    }
-    Window& w = *win.value();
+PassResult run_pass(Window& w, const BenchOptions& b, bool finish) {
+    PassResult out;
     SceneHarness h(register_game_types);
+    const std::string& scene = b.scene;
     const bool is_file = scene.size() > 5 && scene.compare(scene.size() - 5, 5, ".json") == 0;
     const bool loaded = scene.empty() ? h.load_text(generated_course())
                         : is_file     ? h.load_file(scene)
                                       : h.load_scene(scene);
     if (!loaded) {
         std::fprintf(stderr, "bench_render: %s\n", h.last_error().c_str());
-        return 1;
+        return out;
     }
     WindowFrame frame;
     if (Status s = frame.init(Assets::root()); !s) {
         std::fprintf(stderr, "bench_render: %s\n", s.error().c_str());
-        return 1;
+        return out;
     }
-    Input::state().screen = Vec2(float(w.width()), float(w.height()));
+    const Vec2 screen(float(w.width()), float(w.height()));
+    Input::state().screen = screen;
     // A named scene is played by the autoplay bot, through input, as in the game.
     std::unique_ptr<InputSource> bot;
     if (!scene.empty()) {
         bot = make_autoplay();
-        InputSource* b = bot.get();
-        h.loop().add_hook(FramePhase::input, [b](float) {
-            Input::state().screen = Vec2(540.0f, 960.0f);
-            b->poll(Time::frame_count(), Time::time());
+        InputSource* bp = bot.get();
+        h.loop().add_hook(FramePhase::input, [bp, screen](float) {
+            Input::state().screen = screen;
+            bp->poll(Time::frame_count(), Time::time());
         });
     }
+    RenderScale scale(b.scale);
+    frame.set_scene_scale(scale.scale());
 
     // BENCH_RENDER_PNG=file saves the frame halfway through, to look at what was measured.
     const char* shot = std::getenv("BENCH_RENDER_PNG");
     using clock = std::chrono::steady_clock;
-    std::vector<double> total_ms, main_cpu_ms, all_cpu_ms, game_ms;
     const auto start = clock::now();
-    for (int i = 0; i < frames; ++i) {
+    for (int i = 0; i < b.frames; ++i) {
         const auto t0 = clock::now();
         const double c0 = cpu_ms(CLOCK_THREAD_CPUTIME_ID), p0 = cpu_ms(CLOCK_PROCESS_CPUTIME_ID);
         h.step(1);
         // The generated course has no game logic: fly the camera down the track instead.
         if (scene.empty())
             if (Camera* cam = Camera::main())
-                cam->transform()->set_position(Vec3(0, 9, -12 + 200.0f * float(i) / float(frames)));
+                cam->transform()->set_position(
+                    Vec3(0, 9, -12 + 200.0f * float(i) / float(b.frames)));
         const auto t1 = clock::now();
         frame.render(w.width(), w.height());
-        glFinish();  // the frame's drawing is done, not just queued
-        if (i == frames / 2 && shot) (void)Screenshot::save_png(shot, w.width(), w.height());
+        if (finish) glFinish();  // the frame's drawing is done, not just queued
+        if (i == b.frames / 2 && shot && finish)
+            (void)Screenshot::save_png(shot, w.width(), w.height());
         w.swap();
         const auto t2 = clock::now();
-        total_ms.push_back(std::chrono::duration<double, std::milli>(t2 - t0).count());
-        game_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
-        main_cpu_ms.push_back(cpu_ms(CLOCK_THREAD_CPUTIME_ID) - c0);
-        all_cpu_ms.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - p0);
+        const double ms = std::chrono::duration<double, std::milli>(t2 - t0).count();
+        out.total_ms.push_back(ms);
+        out.game_ms.push_back(std::chrono::duration<double, std::milli>(t1 - t0).count());
+        out.main_cpu_ms.push_back(cpu_ms(CLOCK_THREAD_CPUTIME_ID) - c0);
+        out.all_cpu_ms.push_back(cpu_ms(CLOCK_PROCESS_CPUTIME_ID) - p0);
+        out.scales.push_back(frame.scene_scale());
+        if (scale.add_frame(float(ms / 1000.0))) frame.set_scene_scale(scale.scale());
     }
-    const double seconds = std::chrono::duration<double>(clock::now() - start).count();
-    const RenderStats& st = frame.scene().stats();
-    const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("render benchmark: %s, %d frames at %dx%d, %s, LP_NUM_THREADS=%s\n",
-                scene.empty() ? "generated course" : scene.c_str(), frames, w.width(), w.height(),
-                w.gl_description().c_str(), threads ? threads : "(unset)");
-    std::printf(
-        "  items %zu, drawn %u instances in %u draw calls, culled %u, shadow casters %u, "
-        "%llu triangles\n",
-        frame.scene().frame().items.size(), st.instances, st.draw_calls, st.culled,
-        st.shadow_casters, static_cast<unsigned long long>(st.triangles));
-    std::printf("  %.1f frames per second\n", double(frames) / seconds);
-    std::printf("  frame time ms:          p50 %.2f  p95 %.2f  p99 %.2f\n",
-                percentile(total_ms, 0.5), percentile(total_ms, 0.95), percentile(total_ms, 0.99));
-    std::printf("  main-thread CPU ms:     p50 %.2f  p95 %.2f  p99 %.2f\n",
-                percentile(main_cpu_ms, 0.5), percentile(main_cpu_ms, 0.95),
-                percentile(main_cpu_ms, 0.99));
+    glFinish();  // the last frames are counted in full
+    out.fps = double(b.frames) / std::chrono::duration<double>(clock::now() - start).count();
+    out.items = frame.scene().frame().items.size();
+    out.stats = frame.scene().stats();
+    out.ok = true;
+    return out;
+}
+
+void report(const char* name, const PassResult& r) {
+    std::printf("  %s: %.1f frames per second, 3D scale p50 %.2f (min %.2f)\n", name, r.fps,
+                percentile(r.scales, 0.5), percentile(r.scales, 0.0));
+    std::printf("    frame time ms:          p50 %.2f  p95 %.2f  p99 %.2f\n",
+                percentile(r.total_ms, 0.5), percentile(r.total_ms, 0.95),
+                percentile(r.total_ms, 0.99));
+    std::printf("    main-thread CPU ms:     p50 %.2f  p95 %.2f  p99 %.2f\n",
+                percentile(r.main_cpu_ms, 0.5), percentile(r.main_cpu_ms, 0.95),
+                percentile(r.main_cpu_ms, 0.99));
     // CPU time of every thread, the software rasteriser's included: unlike wall time it does
     // not grow when other processes share the machine. Divided by the cores it can use, it
     // bounds the frame time of an idle machine.
-    std::printf("  all-threads CPU ms:     p50 %.2f  p95 %.2f  p99 %.2f\n",
-                percentile(all_cpu_ms, 0.5), percentile(all_cpu_ms, 0.95),
-                percentile(all_cpu_ms, 0.99));
-    std::printf("  game step ms:           p50 %.2f  p95 %.2f\n", percentile(game_ms, 0.5),
-                percentile(game_ms, 0.95));
+    std::printf("    all-threads CPU ms:     p50 %.2f  p95 %.2f  p99 %.2f\n",
+                percentile(r.all_cpu_ms, 0.5), percentile(r.all_cpu_ms, 0.95),
+                percentile(r.all_cpu_ms, 0.99));
+    std::printf("    game step ms:           p50 %.2f  p95 %.2f\n", percentile(r.game_ms, 0.5),
+                percentile(r.game_ms, 0.95));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    BenchOptions b;
+    b.scene = argc > 1 && std::string(argv[1]) != "-" ? argv[1] : "";
+    b.frames = argc > 2 ? std::max(1, std::atoi(argv[2])) : 600;
+    WindowConfig cfg;
+    cfg.hidden = true;
+    cfg.vsync = false;
+    if (argc > 3 && std::sscanf(argv[3], "%dx%d", &cfg.width, &cfg.height) != 2) {
+        std::fprintf(stderr, "bench_render: the window size is WxH, e.g. 1080x1920\n");
+        return 2;
+    }
+    const std::string scale_arg = argc > 4 ? argv[4] : "1";
+    if (scale_arg == "auto") {
+        Settings::load("");
+        b.scale = RenderScaleConfig::from_settings();
+        b.scale.automatic = true;
+    } else {
+        b.scale.automatic = false;
+        b.scale.scale = float(std::atof(scale_arg.c_str()));
+        if (!(b.scale.scale > 0.0f && b.scale.scale <= 1.0f)) {
+            std::fprintf(stderr, "bench_render: the scale is in (0, 1] or auto\n");
+            return 2;
+        }
+    }
+
+    auto win = Window::open(cfg);
+    if (!win) {
+        std::fprintf(stderr, "bench_render: cannot open the window: %s\n", win.error().c_str());
+        return 1;
+    }
+    Window& w = *win.value();
+    const PassResult queued = run_pass(w, b, false);
+    const PassResult finished = run_pass(w, b, true);
+    if (!queued.ok || !finished.ok) return 1;
+    const RenderStats& st = finished.stats;
+    const char* threads = std::getenv("LP_NUM_THREADS");
+    std::printf("render benchmark: %s, %d frames at %dx%d, 3D scale %s, %s, LP_NUM_THREADS=%s\n",
+                b.scene.empty() ? "generated course" : b.scene.c_str(), b.frames, w.width(),
+                w.height(), scale_arg.c_str(), w.gl_description().c_str(),
+                threads ? threads : "(unset)");
+    std::printf(
+        "  items %zu, drawn %u instances in %u draw calls, culled %u, shadow casters %u, "
+        "%llu triangles\n",
+        finished.items, st.instances, st.draw_calls, st.culled, st.shadow_casters,
+        static_cast<unsigned long long>(st.triangles));
+    report("as the game runs (no finish per frame)", queued);
+    report("with a finish per frame (glFinish)", finished);
     return 0;
 }

@@ -20,15 +20,16 @@ COLOURS = {"blue": 2, "yellow": 3, "green": 4}
 LAYER_RACERS = 10
 LAYER_DUMBBELLS = 8
 
-# Tuning, chosen against the hero (speed 7, capacity 10, pick-up radius 1.4, a push draining 1
-# mass a second): opponents walk about as fast and carry as much, but spend their mass two to
-# four times faster on a push, so they often need a second trip and an attentive player wins the
-# early levels but has to keep moving; each colour differs a little so the three do not move in
-# lockstep.
+# Tuning, chosen against the hero bot (speed 7, capacity 10, pick-up radius 1.4, a push draining 1
+# mass a second) with bench/race_table: an opponent drains its mass two to four times faster on a
+# push, so it walks faster, carries a whole stage's worth of its dumbbells and reaches a little
+# further, and its block runs at the tuning's opponent push speed. The level table scales the
+# walking speed per level. Each colour walks a little faster or slower than the next, so the
+# three do not move, or finish, in lockstep.
 TUNING = {
-    "blue": {"speed": 7.6, "max_dumbles": 10, "overlap_radius": 1.8},
-    "yellow": {"speed": 7.3, "max_dumbles": 10, "overlap_radius": 1.8},
-    "green": {"speed": 7.0, "max_dumbles": 10, "overlap_radius": 1.9},
+    "blue": {"speed": 9.3, "max_dumbles": 13, "overlap_radius": 3.0},
+    "yellow": {"speed": 9.0, "max_dumbles": 13, "overlap_radius": 3.0},
+    "green": {"speed": 8.7, "max_dumbles": 13, "overlap_radius": 3.0},
 }
 AGENT = {"angular_speed": 540.0, "acceleration": 20.0, "stopping_distance": 0.0,
          "radius": 0.5, "height": 2.0, "base_offset": 0.0}
@@ -124,10 +125,12 @@ def label():
         {"type": "CameraRotateCanvas", "fields": {"BillboardX": True, "BillboardY": True,
                                                   "BillboardZ": False}},
     ], [
+        # Hidden until the race screen's reveal gives the racer its name and flag: on the
+        # start screen a flag alone would float beside the nameless racer.
         node("flag", "Flag", (-95, 0, 0), [
             {"type": "RectLayout", "fields": {"size_delta": [60, 40]}},
             {"type": "Image", "fields": {"sprite": "sprites/flags/flag_00.png"}},
-        ]),
+        ], active=False),
         node("name", "Name", (35, 0, 0), [
             {"type": "RectLayout", "fields": {"size_delta": [190, 60]}},
             {"type": "Text", "fields": {"text": "", "font_size": 40, "outline_width": 2}},

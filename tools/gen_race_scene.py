@@ -77,6 +77,13 @@ END_Z = PUSHER_Z + PUSH_RUN  # 73
 STAGE_LENGTH = END_Z + 4.0  # 77
 LEODU_HEIGHT = 3.6  # the rope bridge; racers cross it at 3.5 to 3.8
 FINISH_GAP = 3.0  # from the last end line to the finish area
+# The walls show 2 high, but hold a racer up to this height: the stilts carry the hero at 5 and
+# the LeoDu, Roof and Fly crossings at 3.8, above the visible wall.
+WALL_SHOWN_HEIGHT = 2.0
+WALL_HOLD_HEIGHT = 10.0
+# Below this height a racer has fallen off the course and comes back to the start of its stage
+# (the course's top is at 0; a racer's centre stands at 1).
+FALL_DEPTH = -2.0
 START_DEPTH = 24.0  # ground behind the start line, under the follow camera
 PODIUM_RISE_DEPTH = 10.0  # the podium column rises this far out of the ground
 
@@ -397,6 +404,8 @@ def stage(index):
         ObjectGroundLeoDu=ref(leodu_group["id"]),
         grouns=[ref(g["id"]) for g in grounds],
         indexGround=0,
+        # A racer that has not finished the stage stops at its finish line.
+        end_line=ref(finish_line["id"]),
     )
     return obj(sid, "Stage_%d" % index, position=(0, 0, z0), components=[details],
                children=grounds + [obj("%s_slots" % sid, "Slots", children=slots)] + ends +
@@ -407,9 +416,13 @@ def walls():
     length = START_DEPTH + STAGES * STAGE_LENGTH + FINISH_GAP + 16.0
     z_mid = -START_DEPTH + length / 2
     out = []
+    # The collider, in the wall's own units, from the ground up to WALL_HOLD_HEIGHT.
+    hold = WALL_HOLD_HEIGHT / WALL_SHOWN_HEIGHT
+    holding = comp("BoxCollider", center=[0, (hold - 1) / 2, 0], size=[1, hold, 1])
     for side, x in (("left", -COURSE_HALF_WIDTH - 0.25), ("right", COURSE_HALF_WIDTH + 0.25)):
-        out.append(obj("wall_" + side, "Wall", position=(x, 1.0, z_mid), scale=(0.5, 2.0, length),
-                       components=[mesh_renderer(MESH_BOX, "wall"), box_collider()]))
+        out.append(obj("wall_" + side, "Wall", position=(x, WALL_SHOWN_HEIGHT / 2, z_mid),
+                       scale=(0.5, WALL_SHOWN_HEIGHT, length),
+                       components=[mesh_renderer(MESH_BOX, "wall"), holding]))
     out.append(obj("wall_back", "Wall", position=(0, 1.0, -START_DEPTH),
                    scale=(2 * COURSE_HALF_WIDTH + 1.0, 2.0, 0.5),
                    components=[mesh_renderer(MESH_BOX, "wall"), box_collider()]))
@@ -503,7 +516,8 @@ def scene():
     if prefab_exists(RACE_UI_PREFAB):
         objects.append(instance("race_ui", RACE_UI_PREFAB, (0, 0, 0), RACE_UI_OVERRIDES))
 
-    control_fields = {"sublvl": [ref("stage%d" % i, "SubLevelDetails") for i in range(STAGES)]}
+    control_fields = {"sublvl": [ref("stage%d" % i, "SubLevelDetails") for i in range(STAGES)],
+                      "fall_depth": FALL_DEPTH}
     if ai_refs:
         control_fields["ai_player_list"] = ai_refs
     # First after the GameManager, so the stages are laid out before any racer starts.

@@ -23,9 +23,10 @@ GOLD = [1.0, 0.8, 0.15, 1]
 GREY = [0.8, 0.82, 0.86, 1]
 TRACK = [0.2, 0.22, 0.3, 0.6]
 
-# The point over the hero's root (its capsule's centre) that its name and mass bar stand on:
-# just above the head of a hero at full mass.
-HERO_TAG_ABOVE = [0.0, 2.0, 0.0]
+# The point under the hero's root (its capsule's centre) that its name and mass bar hang from:
+# its feet. The camera looks on from behind and above, so the block the hero pushes stands above
+# it on the screen and the tag, hanging below, never covers it.
+HERO_TAG_POINT = [0.0, -1.0, 0.0]
 
 NAMES = ["Mira", "Tomek", "Aiko", "Bruno", "Leila", "Oskar", "Nia", "Rafa", "Juno", "Kai",
          "Sven", "Zuri"]
@@ -153,8 +154,8 @@ def race_ui():
                font=32)],
         active=False)
 
-    # The bar over the name, both kept over the hero's head wherever it runs across the view;
-    # the box's bottom edge sits on the followed point.
+    # The bar over the name, both kept under the hero's feet wherever it runs across the view;
+    # the box's top edge hangs from the followed point.
     # Neither takes presses: the tag can pass over the joystick's area as the hero runs.
     mass_bar = obj("mass_bar", "MassBar", (0.5, 0), (280, 30), (0, 73), comps=[
         image(TRACK, radius=15, raycast=False)], children=[
@@ -162,9 +163,9 @@ def race_ui():
             comps=[image(RED, radius=15, fill=0.0, raycast=False)])])
     hero_tag = obj("hero_tag", "HeroTag", (0.5, 0.5), (280, 90), (0, 0), comps=[
         {"type": "ScreenFollow", "fields": {"target_tag": "Player",
-                                            "world_offset": HERO_TAG_ABOVE}}], children=[
+                                            "world_offset": HERO_TAG_POINT}}], children=[
         label("player_name", "YOU", (0.5, 0), (280, 50), (0, 25), 34, WHITE, 3.0),
-        mass_bar], pivot=(0.5, 0.0))
+        mass_bar], pivot=(0.5, 1.0))
     boost = obj("tang_speed_btn", "SpeedBoost", (1, 0), (150, 150), (-100, 330), comps=[
         image(ORANGE, radius=75), {"type": "Button", "fields": {"on_click": [call("PressTangSpeed")]}},
         pop(0.7, 0.22)], children=[

@@ -15,12 +15,13 @@ trap 'rm -rf "$WORK"' EXIT INT TERM
 export SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=${LP_NUM_THREADS:-2}
 
 # A first start on a fresh data dir, the bot playing: splash (0-6 s), loading (6-8 s), the start
-# screen of level 1 with the name typed (8.5-9.2 s), the roulette (9.3-13 s), the race, then the
-# win panel paying its coins with the new-hero popup. A headless run of the same seed (which
-# plays exactly as the windowed one) finds when the last coin is paid.
+# screen of level 1 with the name typed (8.5-9.2 s), the roulette (9.3-13 s), the race (at 20 s
+# the hero pushes its first block), then the win panel paying its coins with the new-hero popup.
+# A headless run of the same seed (which plays exactly as the windowed one) finds when the first
+# race's pay-out is made.
 "$GAME" --headless --data-dir "$WORK/probe_win" --seed 2 --autoplay \
     --trace "$WORK/win.trace" --seconds 150 2>/dev/null
-PAID=$(sed -n 's/.*"time":\([0-9.]*\),"event":"coins_changed","by":"win".*/\1/p' "$WORK/win.trace" | sed -n 5p)
+PAID=$(sed -n 's/.*"time":\([0-9.]*\),"event":"coins_changed","by":"win".*/\1/p' "$WORK/win.trace" | head -n 1)
 [ -n "$PAID" ] || { echo "the bot did not win the first race; no win panel taken" >&2; exit 1; }
 WIN=$(awk -v t="$PAID" 'BEGIN { printf "%.1f", t + 0.5 }')
 "$GAME" --data-dir "$WORK/win" --seed 2 --autoplay --seconds "$WIN" \
@@ -28,7 +29,7 @@ WIN=$(awk -v t="$PAID" 'BEGIN { printf "%.1f", t + 0.5 }')
     --screenshot 7:"$OUT/loading.png" \
     --screenshot 9.15:"$OUT/start_screen.png" \
     --screenshot 12.5:"$OUT/roulette.png" \
-    --screenshot 16:"$OUT/race.png" \
+    --screenshot 20:"$OUT/race.png" \
     --screenshot "$WIN":"$OUT/win_panel.png"
 
 # A race the hero loses: Play is pressed, then the stick is never touched, so an opponent wins.

@@ -6,6 +6,7 @@
 #include "flow/RewardedVideo.h"
 #include "flow/UiManager2.h"
 #include "platform/core/GameObject.h"
+#include "platform/core/Math.h"
 #include "platform/core/Trace.h"
 #include "services/GoogleAdsController.h"
 
@@ -17,11 +18,17 @@ void WinPanel::start() {
 }
 
 Routine WinPanel::animfill() {
+    // The whole win is stored in one durable write before the first icon shows, so a kill at any
+    // moment of the payout loses no coin the panel has shown; the icons then count it up.
+    const int win = kCoinsPerIcon * int(coinsAnim.size());
+    shown_coins_ = GameManager::instance->getcoin();
+    const int stored = GameManager::instance->addcoin(win);
+    if (!coinsAnim.empty())
+        Trace::event("coins_changed", {{"coin", stored}, {"paid", win}, {"by", "win"}});
     for (size_t i = 0; i < coinsAnim.size(); ++i) {
         if (coinsAnim[i]) coinsAnim[i]->set_active(true);
-        const int coins = GameManager::instance->addcoin(kCoinsPerIcon);
-        Trace::event("coins_changed", {{"coin", coins}, {"paid", kCoinsPerIcon}, {"by", "win"}});
-        show_balance(coins);
+        shown_coins_ = math::saturating_add(shown_coins_, kCoinsPerIcon);
+        show_balance(shown_coins_);
         co_await wait_seconds(kIconBeat);
     }
     if (nextBTN) nextBTN->set_active(true);
@@ -33,9 +40,11 @@ void WinPanel::Press_X3Coin_VideoAds() {
 
 void WinPanel::RewardX3Coin_VideoAds() {
     if (!GameManager::exists_for("WinPanel")) return;
-    const int coins = GameManager::instance->addcoin(kVideoBonus);
-    Trace::event("coins_changed", {{"coin", coins}, {"paid", kVideoBonus}, {"by", "video"}});
-    show_balance(coins);
+    const int stored = GameManager::instance->addcoin(kVideoBonus);
+    Trace::event("coins_changed", {{"coin", stored}, {"paid", kVideoBonus}, {"by", "video"}});
+    // During the payout the panel shows its own count, which the bonus joins.
+    shown_coins_ = shown_coins_ < 0 ? stored : math::saturating_add(shown_coins_, kVideoBonus);
+    show_balance(shown_coins_);
     video_paid = true;
     refresh_video_button();
 }

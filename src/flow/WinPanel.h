@@ -1,6 +1,7 @@
 #pragma once
-// WinPanel: the panel a won race ends on. It pays the win one coin icon at a time (4 coins per
-// icon, 0.4 s apart), then shows the Next button; a rewarded video adds 40 coins once per panel.
+// WinPanel: the panel a won race ends on. It stores the whole win at once (4 coins per icon) and
+// shows it paid one coin icon at a time, 0.4 s apart, then shows the Next button; a rewarded
+// video adds 40 coins once per panel.
 #include <vector>
 
 #include "platform/core/Behaviour.h"
@@ -43,4 +44,6 @@ private:
     Routine animfill();
     void show_balance(int coins);
     void refresh_video_button();
+
+    int shown_coins_ = -1;  // the balance the panel shows while it pays; -1 before the payout
 };

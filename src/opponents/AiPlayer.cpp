@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
+#include "platform/core/Time.h"
 #include "race/BoxPush.h"
 #include "race/ControlGame.h"
 #include "race/Dumble_position.h"
@@ -17,7 +18,7 @@
 namespace {
 
 constexpr float k_arrived = 0.5f;  // remaining path length that counts as arrival
-constexpr float k_at_rest = 0.1f;  // speed below which the agent counts as standing
+constexpr float k_up_to_speed = 0.9f;  // share of its top speed that counts as up to speed
 
 bool is_opponent_colour(dumbel_color c) {
     return c == dumbel_color::blue || c == dumbel_color::yellow || c == dumbel_color::green;
@@ -54,6 +55,7 @@ void AiPlayer::start() {
     speed_decrease_push = static_cast<float>(Random::range(tuning.drain_min, tuning.drain_max + 1));
     gameRun = true;
     agent = get_component<NavMeshAgent>();
+    start_position_ = transform()->position();
 }
 
 void AiPlayer::update() {
@@ -61,6 +63,7 @@ void AiPlayer::update() {
         characterAI->transform()->set_local_scale(
             Vec3(RacingRules::model_scale(count_dumbles, max_dumbles)));
     }
+    come_back_if_fallen();
     if (!gameRun) return;
     collect_dumbels();
     if (is_pushing) ai_pushing();
@@ -69,11 +72,13 @@ void AiPlayer::update() {
     const float turn =
         angle_degrees(transform()->forward(), agent->steering_target() - transform()->position());
     agent->acceleration = turn * agent->speed;
-    // Standing squarely toward its corner it would never set off: an agent at rest speeds up.
-    if (glm::length(agent->velocity()) < k_at_rest)
+    // Facing its corner squarely it would keep whatever speed it has, and an agent that set off
+    // slowly (or was slowed by a crowd) would crawl for the rest of the leg: until it is up to
+    // speed it speeds up at least at its top speed per second.
+    if (glm::length(agent->velocity()) < k_up_to_speed * agent->speed)
         agent->acceleration = std::max(agent->acceleration, agent->speed);
 
-    if (agent->remaining_distance() >= k_arrived) return;
+    if (agent->remaining_distance() >= k_arrived && !slot_served()) return;
     if (is_going_push) {
         is_pushing = true;
         if (SubLevelDetails* stage = current_stage()) play_pushing_pose(stage->indexGround);
@@ -95,6 +100,20 @@ void AiPlayer::update() {
 }
 
 // ---------------------------------------------------------------- collecting and the tour
+
+bool AiPlayer::slot_served() {
+    // Within reach of the slot it walks to, with nothing of its colour left lying there, the
+    // walk has done its work: it need not stand on the slot itself, which another racer may
+    // hold (three opponents converging on neighbouring slots can hold each other off for good).
+    if (is_going_push || dest_count < 1 || dest_count > int(positions_selected_list.size()))
+        return false;
+    Transform* slot = positions_selected_list[size_t(dest_count - 1)].get();
+    if (!slot || agent->remaining_distance() >= overlap_radius) return false;
+    for (Transform* c : slot->children())
+        if (Dumble_type* d = c->game_object()->get_component<Dumble_type>())
+            if (!d->is_taken && d->color == dumbel_clr) return false;
+    return true;
+}
 
 void AiPlayer::collect_dumbels() {
     RacingRules::Collector c;
@@ -139,6 +158,20 @@ void AiPlayer::first_destination() {
     if (const Ref<Transform>& slot = positions_selected_list[dest_count])
         agent->SetDestination(slot->position());
     dest_count++;
+}
+
+void AiPlayer::come_back_if_fallen() {
+    ControlGame* cg = ControlGame::instance.get();
+    if (!cg || !cg->has_fallen(transform()->position())) return;
+    const auto back = cg->stage_start(actual_sub_level, start_position_);
+    if (!back) return;
+    const Vec3 from = transform()->position();
+    // A warp drops the path: walk on to where it was going.
+    const bool walking = agent && agent->has_path();
+    const Vec3 goal = walking ? agent->destination() : Vec3(0.0f);
+    if (!agent || !agent->Warp(*back)) transform()->set_position(*back);
+    if (walking) agent->SetDestination(goal);
+    ControlGame::came_back(dumbel_clr, actual_sub_level, count_dumbles, from);
 }
 
 void AiPlayer::head_for_pusher() {
@@ -188,6 +221,14 @@ void AiPlayer::on_collision_stay(const Collision& c) {
         stage->indexGround != ConstaneGame::IS_PUSH_BALL)
         return;
     RigidBall = c.rigidbody ? c.rigidbody : other->get_component<Rigidbody>();
+    // Driving it, the opponent's body carries the ball along at its own pace: moved by position,
+    // a kinematic body only nudges what it meets aside, and would walk through its ball.
+    const float dt = Time::delta_time();
+    if (isRunPushBall && RigidBall && !RigidBall->is_kinematic() && dt > 0.0f) {
+        const Vec3 v = RigidBall->velocity();
+        const float carry = RaceTuning::get().ball_step / dt;
+        if (v.z < carry) RigidBall->set_velocity(Vec3(v.x, v.y, carry));
+    }
 }
 
 void AiPlayer::on_controller_collider_hit(const ControllerColliderHit& hit) {

@@ -104,7 +104,10 @@ private:
     GameObject* own_piece(SubLevelDetails& stage, int kind);
     std::vector<Ref<Dumble_type>>* own_list(SubLevelDetails& stage) const;
     Vec3 pusher_point();
+    /// The tour's current slot is within reach and holds nothing more of its colour.
+    bool slot_served();
     void head_for_pusher();
+    void come_back_if_fallen();
     void play_pushing_pose(int kind);
     /// Halts with one error line when the stage data cannot carry this opponent on.
     void give_up(const std::string& why);
@@ -122,4 +125,6 @@ private:
     void push_by_mass(BoxPush& pusher, float height, bool own_height);
     void cross_on_piece(BoxPush& piece);
     void leap_pusher(BoxPush& pusher, int kind);
+
+    Vec3 start_position_{0.0f};  // where the race started it: its lane and height
 };

@@ -130,6 +130,9 @@ void AiPlayer::push_ball(BoxPush& ball) {
     is_pushing = true;
     if (ball.color != dumbel_clr || count_dumbles == 0) return;
     isRunPushBall = true;
+    // Standing at its ball it touches it, but a kinematic ball and the opponent's kinematic body
+    // report no contact, so the ball would never be let loose: take the ball it stands at.
+    if (!RigidBall) RigidBall = ball.get_component<Rigidbody>();
     transform()->set_rotation(k_identity);
     transform()->set_position(transform()->position() + Vec3(0, 0, RaceTuning::get().ball_step));
     drain();

@@ -1,5 +1,6 @@
 #include "race/ControlGame.h"
 
+#include <cmath>
 #include <nlohmann/json.hpp>
 
 #include "flow/GameManager.h"
@@ -14,6 +15,8 @@
 #include "platform/store/Prefs.h"
 #include "race/LevelTable.h"
 #include "race/PlayerController.h"
+#include "race/BoxPush.h"
+#include "race/RaceTuning.h"
 #include "services/GoogleAdsController.h"
 
 namespace {
@@ -21,11 +24,14 @@ namespace {
 constexpr int kTableStages = 3;
 // Between placing the dumbbells and the opponents planning their tours.
 constexpr double kPlanDelay = 0.1;
+// A racer that fell comes back this far inside the start of its stage, clear of its edge.
+constexpr float kStartInside = 1.0f;
 }  // namespace
 
 void ControlGame::describe(TypeInfo<ControlGame>& t) {
     t.field("sublvl", &ControlGame::sublvl)
         .field("ai_player_list", &ControlGame::ai_player_list)
+        .field("fall_depth", &ControlGame::fall_depth)
         .method("instantiate_all_dumbels", &ControlGame::instantiate_all_dumbels);
 }
 
@@ -96,6 +102,26 @@ void ControlGame::write_stage_kinds(int level) {
     Trace::event("stage_kinds", {{"level", level}, {"random", !table}, {"kinds", laid_out}});
 }
 
+std::optional<Vec3> ControlGame::stage_start(int stage, const Vec3& start) const {
+    if (stage < 0 || stage >= int(sublvl.size()) || !sublvl[stage]) return std::nullopt;
+    return Vec3(start.x, start.y, sublvl[stage]->transform()->position().z + kStartInside);
+}
+
+void ControlGame::came_back(dumbel_color racer, int stage, float mass, const Vec3& from) {
+    auto cm = [](float v) { return std::round(double(v) * 100.0) / 100.0; };
+    Trace::event("racer_respawned", {{"racer", dumbel_color_name(racer)},
+                                     {"stage", stage},
+                                     {"mass", cm(mass)},
+                                     {"from", {cm(from.x), cm(from.y), cm(from.z)}}});
+}
+
+std::optional<float> ControlGame::stage_end_z(int stage) const {
+    if (stage < 0 || stage >= int(sublvl.size()) || !sublvl[stage]) return std::nullopt;
+    const Ref<Transform>& line = sublvl[stage]->end_line;
+    if (!line) return std::nullopt;
+    return line->position().z;
+}
+
 void ControlGame::set_opponent_pace(float pace) {
     // The level's pace scales the walking speed each opponent's scene gives it.
     if (pace == 1.0f) return;
@@ -117,7 +143,19 @@ void ControlGame::instantiate_all_dumbels() {
     start_routine(instantiate_all_dumbels_anim());
 }
 
+void ControlGame::set_opponent_push_speed() {
+    // The opponents' blocks take the race's pusher speed; the hero's keeps its own.
+    const float speed = RaceTuning::get().push_speed;
+    for (const Ref<SubLevelDetails>& stage : sublvl) {
+        if (!stage) continue;
+        for (const Ref<GameObject>* block : {&stage->blue_push, &stage->yellow_push, &stage->green_push})
+            if (*block)
+                if (auto* box = (*block)->get_component<BoxPush>()) box->speed = speed;
+    }
+}
+
 Routine ControlGame::instantiate_all_dumbels_anim() {
+    set_opponent_push_speed();
     player_script = GameObject::find_object_of_type<PlayerController>();
     if (player_script)
         instantiate_dumbels_by_sublevel(player_script->actual_sub_level, player_script->dumbel_clr);

@@ -76,6 +76,7 @@ void PlayerController::start() {
                     game_object()->name());
     }
     gameRun = true;
+    start_position_ = transform()->position();
     controller = get_component<CharacterController>();
     if (!controller)
         Log::errorf("PlayerController on '{}': no CharacterController", game_object()->name());
@@ -147,7 +148,8 @@ void PlayerController::move_pet() {
 
 void PlayerController::fixed_update() {
     if (GameObject* model = characterPlayer.get()) {
-        model->transform()->set_local_scale(Vec3(RacingRules::model_scale(count_dumbles, max_dumbles)));
+        model->transform()->set_local_scale(
+            Vec3(RacingRules::model_scale(count_dumbles, max_dumbles)));
     }
     if (to_podium) podium_walk();
     if (gameRun) {
@@ -155,6 +157,7 @@ void PlayerController::fixed_update() {
         collect_dumbels();
         push_event();
     }
+    if (!to_podium) come_back_if_fallen();
 }
 
 void PlayerController::change_animation_state(const std::string& state) {
@@ -203,10 +206,15 @@ void PlayerController::player_movements() {
     else
         verticalGravity -= gravity * dt;
 
-    const float H = joystick ? joystick->Horizontal() : 0.0f;
+    const float stick_H = joystick ? joystick->Horizontal() : 0.0f;
     const float V = joystick ? joystick->Vertical() : 0.0f;
+    // Leaning on its block, the hero keeps to the block's face unless the stick clearly points
+    // away: the sideways part is dropped and the hero eases onto the block's centre line.
+    const bool hold = keeps_to_block_face(stick_H, V);
+    const float H = hold ? 0.0f : stick_H;
+    const float centre_dx = hold ? toward_block_centre() : 0.0f;
 
-    if (H == 0.0f || V == 0.0f) {
+    if (stick_H == 0.0f || V == 0.0f) {
         change_animation_state(Names::ANIM_IDLE);
     } else {
         const char* pose = RacingRules::pose_for_kind(crossing_kind());
@@ -234,18 +242,66 @@ void PlayerController::player_movements() {
         }
     } else if (isStilts) {
         if (V > 0.0f && controller)
-            controller->move(Vec3(H * dt * speed, 0.0f, tuning.stilts_step));
+            controller->move(Vec3(H * dt * speed + centre_dx, 0.0f, tuning.stilts_step));
         Vec3 p = t->position();
         p.y = tuning.stilts_height;
         t->set_position(p);
     } else if (controller) {
-        controller->move(Vec3(H, verticalGravity, V) * dt * speed);
+        controller->move(Vec3(H, verticalGravity, V) * dt * speed + Vec3(centre_dx, 0.0f, 0.0f));
         // The height of the ground under the hero, where the podium walk brings it back to.
         if (controller->is_grounded()) {
             ground_y = t->position().y;
             knows_ground = true;
         }
     }
+    keep_to_stage_end();
+}
+
+bool PlayerController::keeps_to_block_face(float H, float V) const {
+    if (!leaning_on_ || V <= 0.0f) return false;
+    const float off_straight = glm::degrees(std::atan2(std::abs(H), V));
+    return off_straight <= RaceTuning::get().push_hold_degrees;
+}
+
+float PlayerController::toward_block_centre() const {
+    const float gap = leaning_on_->transform()->position().x - transform()->position().x;
+    const float most = RaceTuning::get().push_centre_speed * Time::delta_time();
+    return std::clamp(gap, -most, most);
+}
+
+void PlayerController::keep_to_stage_end() {
+    // Running past its block along the edge must not take the hero on into the next stage, or
+    // off the far end of the course: a stage is left only by finishing it.
+    ControlGame* cg = ControlGame::instance.get();
+    const auto end = cg ? cg->stage_end_z(actual_sub_level) : std::nullopt;
+    if (!end) return;
+    const float reach = controller ? controller->radius : 0.0f;
+    Transform* t = transform();
+    Vec3 p = t->position();
+    if (p.z <= *end - reach) return;
+    p.z = *end - reach;
+    t->set_position(p);
+}
+
+// ---------------------------------------------------------------- falling off the course
+
+bool PlayerController::fall_is_the_swings() const {
+    // A swing level's gap lies behind the start line: a hero that falls into it tries the level
+    // again through the swing's own rule.
+    if (!isSwing_Hook || actual_sub_level != 0) return false;
+    const SubLevelDetails* first = current_stage();
+    return first && transform()->position().z < first->transform()->position().z;
+}
+
+void PlayerController::come_back_if_fallen() {
+    ControlGame* cg = ControlGame::instance.get();
+    if (!cg || !cg->has_fallen(transform()->position()) || fall_is_the_swings()) return;
+    const auto back = cg->stage_start(actual_sub_level, start_position_);
+    if (!back) return;
+    const Vec3 from = transform()->position();
+    transform()->set_position(*back);
+    verticalGravity = 0.0f;
+    cg->came_back(dumbel_clr, actual_sub_level, count_dumbles, from);
 }
 
 // ---------------------------------------------------------------- the mass
@@ -260,14 +316,14 @@ void PlayerController::tween_bar() {
     // The newest target wins; the older tween would only fight it for the same fill.
     bar_tween_.kill();
     Ref<Image> ref = bar;
-    bar_tween_ = Tweens::to(
-                     bar, [ref] { return ref ? ref->fill_amount() : 0.0f; },
-                     [ref](float v) {
-                         if (ref) ref->set_fill_amount(v);
-                     },
-                     RacingRules::bar_fill(count_dumbles, max_dumbles),
-                     RaceTuning::get().bar_tween_seconds)
-                     .set_ease(Ease::linear);
+    bar_tween_ =
+        Tweens::to(
+            bar, [ref] { return ref ? ref->fill_amount() : 0.0f; },
+            [ref](float v) {
+                if (ref) ref->set_fill_amount(v);
+            },
+            RacingRules::bar_fill(count_dumbles, max_dumbles), RaceTuning::get().bar_tween_seconds)
+            .set_ease(Ease::linear);
 }
 
 void PlayerController::collect_dumbels() {
@@ -311,6 +367,7 @@ int PlayerController::stage_count() const {
 void PlayerController::push_event() {
     // "Released" means the thumb is off the stick: a stick held straight forward reads exactly 0
     // sideways and must still push.
+    leaning_on_ = nullptr;
     if (!joystick || !joystick->pressed()) {
         count_dumbles = std::ceil(count_dumbles);
         return;
@@ -323,6 +380,7 @@ void PlayerController::push_event() {
                                       RaceTuning::get().push_ray_length, LayerMask(push_layer));
     BoxPush* box = got ? box_of(hit.collider) : nullptr;
     const bool mine = box && box->color == dumbel_clr;
+    if (mine) leaning_on_ = box;
     const int K = stage->indexGround;
 
     bool* flag = nullptr;
@@ -400,8 +458,8 @@ void PlayerController::full_rate_push(BoxPush* box, Collider* hit) {
 
 void PlayerController::enter_next_stage(bool log_ddd, bool log_to_podium) {
     if (UiManager2::instance) UiManager2::instance->increase_sublevel();
-    Trace::event("stage_done", {{"racer", dumbel_color_name(dumbel_clr)},
-                                {"stage", actual_sub_level}});
+    Trace::event("stage_done",
+                 {{"racer", dumbel_color_name(dumbel_clr)}, {"stage", actual_sub_level}});
     ++actual_sub_level;
     if (!RacingRules::hero_finished(actual_sub_level, stage_count())) {
         if (ControlGame* cg = ControlGame::instance.get())

@@ -100,7 +100,8 @@ public:
     void start() override;
     /// The pet, once per frame.
     void update() override;
-    /// Scale, podium walk, then motion, collecting and pushing: once per physics step.
+    /// Scale, podium walk, then motion, collecting and pushing, and the come-back of a hero
+    /// that fell off the course: once per physics step.
     void fixed_update() override;
     /// The contact shove given to a loose block of the hero's colour.
     void on_controller_collider_hit(const ControllerColliderHit& hit) override;
@@ -135,6 +136,13 @@ private:
     void enter_next_stage(bool log_ddd, bool log_to_podium);
     void finish(bool log_to_podium);
     void apply_stored_skin_and_pet();
+    bool keeps_to_block_face(float H, float V) const;
+    float toward_block_centre() const;
+    void keep_to_stage_end();
+    bool fall_is_the_swings() const;
+    void come_back_if_fallen();
 
     Tween bar_tween_;
+    Vec3 start_position_{0.0f};  // where the race started the hero: its lane and height
+    Ref<BoxPush> leaning_on_;  // its own block, met by the last push step's ray; else null
 };

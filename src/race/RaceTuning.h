@@ -31,12 +31,18 @@ struct RaceTuning {
     // The hero.
     float push_ray_length = 1.5f;
     int refill_dumbbells = 10;  // placed when the hero's mass runs out on a push
+    // While the hero leans on its own block, a stick within this many degrees of straight
+    // ahead keeps it to the block's face: the sideways part is ignored, and the hero is eased
+    // toward the block's centre line at push_centre_speed (units per second).
+    float push_hold_degrees = 30.0f;
+    float push_centre_speed = 2.0f;
     // The opponents.
     int stages_to_win = 3;
     int drain_min = 2;  // mass drained per second while pushing: drawn from drain_min..drain_max
     int drain_max = 4;
     float piece_step = 0.12f;  // forward per frame on a LeoDu or Roof piece
     float ball_step = 0.2f;  // forward per frame while driving a ball
+    float push_speed = 6.0f;  // an opponent's block on a block stage, from the race's start
 
     /// The values in a tuning file's text; keys left out keep their built-in value. Refuses
     /// invalid JSON, unknown keys, values of the wrong type and values out of range.

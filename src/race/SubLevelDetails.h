@@ -38,6 +38,7 @@ public:
     Ref<GameObject> ObjectGroundLeoDu;  // scene-set: scenery shown on LeoDu and Roof stages
     std::vector<Ref<GameObject>> grouns;  // scene-set: ground pieces, three surfaces as children
     int indexGround = ConstaneGame::IS_PUSH;  // the stage's ground-type code
+    Ref<Transform> end_line;  // scene-set: a racer that has not finished the stage stops here
     std::vector<Ref<Dumble_type>> yellow_dumbels_list;
     std::vector<Ref<Dumble_type>> blue_dumbels_list;
     std::vector<Ref<Dumble_type>> green_dumbels_list;
@@ -53,7 +54,8 @@ public:
             .field("mat_balls", &SubLevelDetails::mat_balls)
             .field("ObjectGroundLeoDu", &SubLevelDetails::ObjectGroundLeoDu)
             .field("grouns", &SubLevelDetails::grouns)
-            .field("indexGround", &SubLevelDetails::indexGround);
+            .field("indexGround", &SubLevelDetails::indexGround)
+            .field("end_line", &SubLevelDetails::end_line);
     }
 
     /// Reorders the slots once, when the stage object is created.

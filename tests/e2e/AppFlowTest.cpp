@@ -75,7 +75,8 @@ TEST(AppFlow, SplashThenLoadingThenTheRaceAndASecondStartIsCounted) {
 }
 
 // A long autoplayed run: races end in wins or losses, the bot presses Next or Retry, the win
-// pays 4 coins per icon, the race-end ad pacing logs, and the store ends as the trace says.
+// stores its coins in one write, the race-end ad pacing logs, and the store ends as the trace
+// says.
 TEST(AppFlow, RacesLoopThroughLoadingAndTheStoreMatchesTheTrace) {
     const TempDir d_tmp("app-races");
     const std::string& d = d_tmp.path();
@@ -92,8 +93,9 @@ TEST(AppFlow, RacesLoopThroughLoadingAndTheStoreMatchesTheTrace) {
             ++results;
             last_result = e["result"];
         } else if (ev == "coins_changed") {
-            // A win pays 4 coins an icon; the win panel's video, when the bot watches it, 40.
-            const int paid = e["by"] == "video" ? 40 : 4;
+            // A win stores its 5 icons of 4 coins in one write; the win panel's video, when the
+            // bot watches it, 40.
+            const int paid = e["by"] == "video" ? 40 : 20;
             EXPECT_TRUE(e["by"] == "win" || e["by"] == "video") << e.dump();
             EXPECT_EQ(e["paid"], paid);
             EXPECT_EQ(e["coin"].get<int>(), coin + paid);

@@ -6,6 +6,7 @@
 
 #include "flow/FlowTestSupport.h"
 #include "flow/UiManager2.h"
+#include "opponents/AiPlayer.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
@@ -80,6 +81,28 @@ TEST(NameReveal, EachOpponentDrawsItsOwnIdentityAndTheRaceStartsASecondLater) {
         EXPECT_NEAR(r.race_start - r.last_change, 1.0, 1.5 / 60);
         EXPECT_FALSE(h.object("start_game")->active_in_hierarchy());
         EXPECT_TRUE(h.object("ingame_panel")->active_in_hierarchy());
+    }
+}
+
+// Before Play the opponents have no names yet, so nothing of their tags shows on the start
+// screen (a flag alone floated at its edge); the reveal shows each flag with its name.
+TEST(NameReveal, NoOpponentFlagShowsOnTheStartScreenBeforeItsName) {
+    SceneHarness h(register_game_types);
+    ASSERT_TRUE(h.load_scene("GamePlay")) << h.last_error();
+    h.step(3);
+    const std::vector<AiPlayer*> opponents = GameObject::find_objects_of_type<AiPlayer>();
+    ASSERT_EQ(opponents.size(), 3u);
+    for (AiPlayer* ai : opponents) {
+        ASSERT_TRUE(ai->flag && ai->name);
+        EXPECT_FALSE(ai->flag->game_object()->active_in_hierarchy()) << ai->game_object()->name();
+        EXPECT_EQ(ai->name->text, "");
+    }
+    run_reveal(h);
+    ASSERT_TRUE(joystick_shown(h));
+    for (AiPlayer* ai : opponents) {
+        EXPECT_TRUE(ai->flag->game_object()->active_in_hierarchy()) << ai->game_object()->name();
+        EXPECT_TRUE(ai->flag->sprite);
+        EXPECT_NE(ai->name->text, "");
     }
 }
 

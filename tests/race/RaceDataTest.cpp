@@ -68,6 +68,8 @@ TEST(RaceData, BadTuningIsRefusedWithItsReason) {
         {R"({"opponents": {"stages_to_win": 0}})", "stages_to_win"},
         {R"({"opponents": {"drain_min": 5}})", "drain_min"},
         {R"({"hero": {"refill_dumbbells": 3000000000}})", "refill_dumbbells"},
+        {R"({"hero": {"push_hold_degrees": 90}})", "push_hold_degrees"},
+        {R"({"hero": {"push_centre_speed": -1}})", "below 0"},
     };
     for (const auto& c : cases) {
         auto t = RaceTuning::parse(c.text, "t.json");
@@ -131,11 +133,13 @@ TEST(RaceData, BadLevelTablesAreRefusedWithTheirReason) {
         {R"({"levels": [{"level": 0, "kinds": ["IS_PUSH", "IS_JUMP", "IS_PUSH"]}]})", "kinds[1]"},
         {R"({"levels": [{"level": 0, "kinds": [0, 1, 2]}]})", "kinds[0]"},
         {R"({"levels": [{"level": 0, "kinds": ["IS_PUSH", "IS_PUSH", "IS_PUSH"]},
-                        {"level": 0, "kinds": ["IS_SWIM", "IS_PUSH", "IS_PUSH"]}]})", "twice"},
+                        {"level": 0, "kinds": ["IS_SWIM", "IS_PUSH", "IS_PUSH"]}]})",
+         "twice"},
         {R"({"levels": [{"level": 0, "kinds": ["IS_PUSH", "IS_PUSH", "IS_PUSH"], "pace": 2}]})",
          "'levels[0].pace'"},
         {R"({"levels": [{"level": 0, "kinds": ["IS_PUSH", "IS_PUSH", "IS_PUSH"],
-                         "opponent_pace": 0}]})", "opponent_pace"},
+                         "opponent_pace": 0}]})",
+         "opponent_pace"},
         {R"({"default_opponent_pace": 9})", "default_opponent_pace"},
     };
     for (const auto& c : cases) {

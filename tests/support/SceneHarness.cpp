@@ -29,8 +29,8 @@ struct SceneHarness::Pending {
 };
 
 SceneHarness::SceneHarness(void (*register_types)(Registry&), uint64_t seed,
-                           const std::string& settings_json)
-    : pending_(std::make_unique<Pending>()) {
+                           const std::string& settings_json, HarnessBoot boot)
+    : boot_(boot), pending_(std::make_unique<Pending>()) {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
     std::string name = info ? std::string(info->test_suite_name()) + "." + info->name() : "harness";
     for (char& c : name)
@@ -41,13 +41,13 @@ SceneHarness::SceneHarness(void (*register_types)(Registry&), uint64_t seed,
     std::filesystem::remove_all(dir_);
     std::filesystem::create_directories(dir_);
 
-    // The engine boots as the app boots it: the assets' settings, the build list, the store in
-    // this test's folder, silent audio on the game clock.
+    // The engine boots as the app boots it: the assets' settings (or the test's), the build list,
+    // the store in this test's folder, silent audio on the game clock.
     EngineConfig config;
     config.assets_root = std::string(KV_SOURCE_DIR) + "/assets";
     config.data_dir = dir_;
     config.settings_json = settings_json;
-    config.load_settings = false;  // a test sets what it needs before or through the harness
+    config.load_settings = boot == HarnessBoot::game;  // bare: a test set its own beforehand
     config.headless = true;
     config.stamps_follow_game_time = false;  // tests that read stamps compare with the real clock
     config.seed = seed;
@@ -84,7 +84,9 @@ bool SceneHarness::load_file(const std::string& path) {
 }
 
 bool SceneHarness::load_scene(const std::string& name) {
-    Status s = SceneManager::load_scene_now(name);
+    const bool boot = boot_ == HarnessBoot::game && !booted_;
+    booted_ = true;
+    Status s = boot ? engine_->boot(name) : engine_->load_scene_now(name);
     error_ = s ? "" : s.error();
     return bool(s);
 }

@@ -1,8 +1,9 @@
 #pragma once
 // SceneHarness: a whole engine for a test, booted by the same Engine class as the app (settings,
 // build list, types, silent audio, the scene-loaded trace), with its store in a temporary folder
-// that is removed at the end. It loads a fixture or a real scene, feeds the joystick or pointer,
-// steps whole frames of 1/60 s, and lets a test read objects by their scene-file id.
+// that is removed at the end. It loads a fixture or a real scene (after the first scene's
+// long-lived objects, as a player's run has them), feeds the joystick or pointer, steps whole
+// frames of 1/60 s, and lets a test read objects by their scene-file id.
 #include <memory>
 #include <string>
 
@@ -12,18 +13,26 @@
 #include "platform/core/World.h"
 #include "platform/store/KeyValueStore.h"
 
+/// How much of the game a harness boots. `game` (the default) boots as the app does: the assets'
+/// settings, and before the first scene of the build list a test loads by name, the build list's
+/// first scene with the long-lived objects it keeps across loads. `bare` keeps the settings
+/// already in place and loads a named scene alone (tests of one scene's own start-up).
+enum class HarnessBoot { game, bare };
+
 class SceneHarness {
 public:
     /// `register_types` adds the game's types (pass register_game_types for game tests).
-    /// `settings_json` replaces the settings file for this test (a JSON object's text).
+    /// `settings_json` replaces the settings for this test (a JSON object's text).
     explicit SceneHarness(void (*register_types)(class Registry&) = nullptr, uint64_t seed = 1,
-                          const std::string& settings_json = "");
+                          const std::string& settings_json = "",
+                          HarnessBoot boot = HarnessBoot::game);
     ~SceneHarness();
 
     /// Loads a scene file by path (absolute, or relative to the repository). False on error;
     /// the error text is in last_error().
     bool load_file(const std::string& path);
-    /// Loads a scene of assets/scenes by name, as the game does.
+    /// Loads a scene of assets/scenes by name, as the game does. The first one a `game` harness
+    /// loads comes after the build list's first scene, as in a player's run.
     bool load_scene(const std::string& name);
     /// Loads a scene from JSON text.
     bool load_text(const std::string& json_text);
@@ -65,6 +74,8 @@ private:
     std::unique_ptr<Engine> engine_;
     std::string dir_;
     std::string error_;
+    HarnessBoot boot_;
+    bool booted_ = false;
     struct Pending;
     std::unique_ptr<Pending> pending_;
 };

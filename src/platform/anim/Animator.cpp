@@ -53,7 +53,7 @@ Status FieldTraits<std::shared_ptr<AnimatorController>>::read(
 Animator::Animator() = default;
 
 Animator::~Animator() {
-    AnimatorSystem::remove(this);
+    AnimatorSystem::remove(listed_in_, this);
 }
 
 void Animator::describe(TypeInfo<Animator>& t) {
@@ -65,10 +65,12 @@ void Animator::describe(TypeInfo<Animator>& t) {
 }
 
 void Animator::on_activation_changed(bool active) {
-    if (active)
-        AnimatorSystem::add(this);
-    else
-        AnimatorSystem::remove(this);
+    if (active) {
+        listed_in_ = AnimatorSystem::add(this);
+    } else {
+        AnimatorSystem::remove(listed_in_, this);
+        listed_in_ = nullptr;
+    }
 }
 
 void Animator::report_once(const std::string& key, const std::string& line) const {

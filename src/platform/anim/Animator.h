@@ -20,6 +20,7 @@
 #include "platform/core/TypeRegistry.h"
 
 class AnimatorController;
+class World;
 
 class Animator : public Component {
 public:
@@ -82,6 +83,7 @@ private:
     float fade_length_ = 0.0f;
     float fade_elapsed_ = 0.0f;
     mutable std::vector<std::string> reported_;
+    World* listed_in_ = nullptr;  // the world whose animator list holds this one
 };
 
 /// A controller path that does not load gives the animator no states and one error line,

@@ -5,22 +5,28 @@
 
 #include "platform/anim/Animator.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
 
 namespace {
-// Raw pointers are safe here: an animator removes itself before it is deleted.
+// A world's animators. Raw pointers are safe here: an animator removes itself before it is
+// deleted, and the list outlives the world's objects.
+struct Live {
+    std::vector<Animator*> list;
+};
 std::vector<Animator*>& live() {
-    static std::vector<Animator*> list;
-    return list;
+    return World::current().system_state<Live>().list;
 }
 }  // namespace
 
-void AnimatorSystem::add(Animator* a) {
+World* AnimatorSystem::add(Animator* a) {
     auto& l = live();
     if (std::find(l.begin(), l.end(), a) == l.end()) l.push_back(a);
+    return &World::current();
 }
 
-void AnimatorSystem::remove(Animator* a) {
-    auto& l = live();
+void AnimatorSystem::remove(World* world, Animator* a) {
+    if (!world) return;
+    auto& l = world->system_state<Live>().list;
     l.erase(std::remove(l.begin(), l.end(), a), l.end());
 }
 

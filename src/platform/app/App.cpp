@@ -111,11 +111,12 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
                       [src](float) { src->poll(Time::frame_count(), Time::time()); });
     }
     open_online_services(loop, data.value());
-    std::string first = cl->scene;
-    if (first.empty())
-        first = SceneManager::build_list().empty() ? "Splash" : SceneManager::build_list()[0];
-    engine->load_scene_now(first);
-    // Start and awake have run; the level takes effect before the first frame's start().
+    // --scene is a developer's shortcut: that scene alone, without the first scene's objects.
+    if (cl->scene.empty())
+        engine->boot();
+    else
+        engine->load_scene_now(cl->scene);
+    // Awake has run; the level takes effect before the first frame's start().
     if (cl->level && game.set_level) game.set_level(*cl->level);
 
     RunOptions opts;

@@ -13,12 +13,14 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/TypeRegistry.h"
-#include "platform/input/Input.h"
 #include "platform/scene_io/SceneLoader.h"
 #include "platform/scene_io/SceneManager.h"
 #include "platform/store/Prefs.h"
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
+    // The world comes first: the clock, the random stream and the pause state of the run are its.
+    world_ = std::make_unique<World>();
+    world_->make_current();
     Assets::set_root(config_.assets_root);
     if (!config_.settings_json.empty()) {
         auto j = nlohmann::json::parse(config_.settings_json, nullptr, false);
@@ -31,10 +33,7 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     open_store();
 
     Random::seed(config_.seed);
-    Time::reset();
-    Pause::reset();
     MainThreadQueue::clear();
-    Input::state() = InputState{};
     LocalClock::follow_game_time(config_.headless && config_.stamps_follow_game_time);
     register_engine_types(Registry::global());
     if (config_.register_types) config_.register_types(Registry::global());
@@ -44,8 +43,6 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     AudioSystem::open(config_.headless ? AudioMode::silent : AudioMode::device);
     SongLibrary::configure(config_.data_dir, config_.song);
 
-    world_ = std::make_unique<World>();
-    world_->make_current();
     loop_ = std::make_unique<FrameLoop>(*world_);
     install_engine_systems(*loop_);
     SceneManager::set_on_loaded([](const std::string& name) {
@@ -58,9 +55,8 @@ Engine::~Engine() {
     SceneLoader::forget_world(*world_);
     SceneManager::set_on_loaded(nullptr);
     loop_.reset();
+    // Its systems (sound, tweens, navigation, animators, the store's handle) go after its objects.
     world_.reset();
-    AudioSystem::close();
-    Prefs::install(nullptr);
     store_.reset();
 }
 
@@ -79,4 +75,16 @@ void Engine::reopen_store() {
 
 Status Engine::load_scene_now(const std::string& name) {
     return SceneManager::load_scene_now(name);
+}
+
+std::string Engine::first_scene() {
+    const auto& list = SceneManager::build_list();
+    return list.empty() ? "Splash" : list.front();
+}
+
+Status Engine::boot(const std::string& scene) {
+    const std::string first = first_scene();
+    Status s = load_scene_now(first);
+    if (!s || scene.empty() || scene == first) return s;
+    return load_scene_now(scene);
 }

@@ -45,6 +45,12 @@ public:
     void reopen_store();
     /// Loads a scene of the build list now, as the first scene of a run is loaded.
     Status load_scene_now(const std::string& name);
+    /// Starts the game as a player starts it: the build list's first scene, whose long-lived
+    /// objects (the game manager, the sound manager, the ad controller) survive the next loads;
+    /// then `scene`, when it names another one, loaded at once in its place.
+    Status boot(const std::string& scene = "");
+    /// The build list's first scene (the splash when the list could not be read).
+    static std::string first_scene();
 
 private:
     void open_store();

@@ -2,8 +2,12 @@
 
 #include <epoxy/gl.h>
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/app/WindowUiPass.h"
 #include "platform/render/RenderSystem.h"
+#include "platform/render/SceneTarget.h"
 
 WindowFrame::WindowFrame() = default;
 WindowFrame::~WindowFrame() = default;
@@ -12,13 +16,29 @@ Status WindowFrame::init(const std::string& asset_root) {
     scene_ = std::make_unique<RenderSystem>();
     Status s = scene_->init(asset_root);
     if (!s) return s;
+    target_ = std::make_unique<SceneTarget>();
+    if (s = target_->init(); !s) return s;
     ui_ = std::make_unique<WindowUiPass>(scene_->textures());
     return ui_->init();
 }
 
+void WindowFrame::set_scene_scale(float scale) {
+    scale_ = std::isfinite(scale) ? std::clamp(scale, 0.05f, 1.0f) : 1.0f;
+}
+
+int WindowFrame::scaled(int size, float scale) {
+    return std::max(1, int(std::lround(float(size) * scale)));
+}
+
 void WindowFrame::render(int width, int height) {
-    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     scene_->gather();
-    scene_->draw(width, height);
+    const int w = scaled(width, scale_), h = scaled(height, scale_);
+    if ((w < width || h < height) && target_->bind(w, h)) {
+        scene_->draw(w, h);
+        target_->present(0, width, height);
+    } else {
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        scene_->draw(width, height);
+    }
     ui_->draw(width, height, scene_->frame().camera);
 }

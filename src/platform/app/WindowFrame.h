@@ -1,13 +1,16 @@
 #pragma once
 // WindowFrame: what the windowed runner draws each frame (step 8 of the frame): the scene's 3D
-// pass, then the UI on top. It owns the GPU side of both; create it once the window's GL
-// context is current, and destroy it before the window.
+// pass, then the UI on top. The 3D pass may draw at a fraction of the window's size into an
+// offscreen framebuffer, scaled up to the window; the UI always draws at the window's full
+// resolution, so text and edges stay sharp. It owns the GPU side of both; create it once the
+// window's GL context is current, and destroy it before the window.
 #include <memory>
 #include <string>
 
 #include "platform/core/Result.h"
 
 class RenderSystem;
+class SceneTarget;
 class WindowUiPass;
 
 class WindowFrame {
@@ -21,10 +24,17 @@ public:
     Status init(const std::string& asset_root);
     /// Draws the current world into the window's framebuffer (width x height pixels).
     void render(int width, int height);
+    /// The share of the window's width and height the 3D pass draws at, in (0, 1].
+    void set_scene_scale(float scale);
+    float scene_scale() const { return scale_; }
+    /// The 3D pass's size in pixels for a window of width x height at the current scale.
+    static int scaled(int size, float scale);
     /// The 3D pass (benchmarks read its counts).
     RenderSystem& scene() { return *scene_; }
 
 private:
     std::unique_ptr<RenderSystem> scene_;
+    std::unique_ptr<SceneTarget> target_;
     std::unique_ptr<WindowUiPass> ui_;
+    float scale_ = 1.0f;
 };

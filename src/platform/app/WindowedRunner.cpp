@@ -13,6 +13,7 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/render/RenderScale.h"
 #include "platform/render/Screenshot.h"
 
 namespace {
@@ -73,6 +74,12 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
         Log::errorf("cannot start drawing: {}", s.error());
         return 1;
     }
+    // The 3D pass's resolution: fixed, or chosen from the frame times to keep the budget. Frames
+    // under the offscreen driver are not real time, so there the scale stays as set.
+    RenderScaleConfig scale_config = RenderScaleConfig::from_settings();
+    if (offscreen) scale_config.automatic = false;
+    RenderScale scale(scale_config);
+    frame->set_scene_scale(scale.scale());
     set_active_window(&w);
     InputPump input(w);
     // The hook outlives this run inside the loop; it draws only while the run lasts.
@@ -101,9 +108,16 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
         ++frames;
         if (o.frames && frames >= *o.frames) break;
         if (o.seconds && Time::time() + 1e-9 >= *o.seconds) break;
+        const auto spent = clock::now() - now;
+        if (scale.add_frame(std::chrono::duration<float>(spent).count())) {
+            frame->set_scene_scale(scale.scale());
+            Log::infof("3D pass at {:.0f} % of the window ({}x{}): median frame {:.1f} ms",
+                       scale.scale() * 100.0f, WindowFrame::scaled(w.width(), scale.scale()),
+                       WindowFrame::scaled(w.height(), scale.scale()),
+                       scale.last_median() * 1000.0f);
+        }
         // 60 Hz cap when vsync is off or ineffective.
         if (offscreen || w.vsync()) continue;
-        const auto spent = clock::now() - now;
         const auto budget = std::chrono::microseconds(16667);
         if (spent < budget) std::this_thread::sleep_for(budget - spent);
     }

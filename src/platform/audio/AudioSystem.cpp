@@ -3,12 +3,17 @@
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Pause.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
 
 namespace {
 
+// The current world's sound output (made silent on first use when none was opened). Outside any
+// world (a test of voices and sources alone) it is an output of its own that no world sees.
+struct Output {
+    std::unique_ptr<AudioSystem> system;
+};
 std::unique_ptr<AudioSystem>& current_system() {
-    static std::unique_ptr<AudioSystem> system;
-    return system;
+    return World::current_state<Output>().system;
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 #pragma once
-// AudioSystem: the app's audio output and its once-per-frame update. There is always a current
-// system: until one is opened, the first use opens a silent one, so scenes and tests without
+// AudioSystem: the current world's audio output and its once-per-frame update. There is always a
+// current system: until one is opened, the first use opens a silent one, so scenes and tests without
 // sound still get clock-driven sources. Open the real one before loading any scene; sources
 // made earlier stay on the system they were made on. Main thread only.
 #include <memory>

@@ -1,12 +1,12 @@
 #pragma once
-// Application: requests that reach the app's runner from anywhere (game code included).
+// Application: requests that reach the app's runner from anywhere (game code included), kept in
+// the current world's run state.
+#include "platform/core/RunState.h"
+
 class Application {
 public:
     /// Asks the runner to stop after the current frame.
-    static void quit() { quit_ = true; }
-    static bool quit_requested() { return quit_; }
-    static void reset() { quit_ = false; }
-
-private:
-    static inline bool quit_ = false;
+    static void quit() { run_state().quit = true; }
+    static bool quit_requested() { return run_state().quit; }
+    static void reset() { run_state().quit = false; }
 };

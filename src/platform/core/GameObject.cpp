@@ -21,6 +21,13 @@ void GameObject::set_active(bool on) {
     refresh_hierarchy_activation();
 }
 
+void GameObject::set_layer(int l) {
+    if (l == layer_) return;
+    layer_ = l;
+    if (TransformWatcher* w = transform_ ? transform_->watcher() : nullptr)
+        w->placement_changed(*transform_);
+}
+
 int GameObject::scene_id() const {
     const Transform* t = transform_;
     while (t->parent()) t = t->parent();

@@ -22,7 +22,8 @@ public:
     void set_tag(std::string t) { tag_ = std::move(t); }
     bool compare_tag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
-    void set_layer(int l) { layer_ = l; }
+    /// Moves the object to another layer (its transform's watcher hears of it).
+    void set_layer(int l);
 
     /// The object's own active flag.
     bool active_self() const { return active_; }

@@ -12,16 +12,14 @@ class LocalClock {
 public:
     /// Seconds since the epoch, now.
     static std::time_t now() {
-        if (!follow_game_time_) return std::time(nullptr);
-        return base_ + std::time_t(std::floor(Time::time()));
+        const RunState& r = run_state();
+        if (!r.local_follows_game_time) return std::time(nullptr);
+        return r.local_base + std::time_t(std::floor(Time::time()));
     }
     /// From now on, the clock runs with the game clock (headless runs); false: the real clock.
     static void follow_game_time(bool on) {
-        follow_game_time_ = on;
-        base_ = std::time(nullptr) - std::time_t(std::floor(Time::time()));
+        RunState& r = run_state();
+        r.local_follows_game_time = on;
+        r.local_base = std::time(nullptr) - std::time_t(std::floor(Time::time()));
     }
-
-private:
-    static inline bool follow_game_time_ = false;
-    static inline std::time_t base_ = 0;
 };

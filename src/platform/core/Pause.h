@@ -1,9 +1,11 @@
 #pragma once
 // Pause: holds the game still while any reason asks for it (the pause menu, a full-screen ad, the
-// window losing focus). While paused, frames still poll input, run the UI (so an overlay's
+// window losing focus), in the current world. While paused, frames still poll input, run the UI (so an overlay's
 // buttons work), drain the main-thread queue, switch scenes and render; game time, fixed steps,
 // physics, start/update/late_update, routines, tweens, navigation and animation do not advance.
 #include <cstdint>
+
+#include "platform/core/RunState.h"
 
 enum class PauseReason : uint32_t {
     menu = 1u << 0,        // the player's pause menu
@@ -16,17 +18,14 @@ public:
     /// Turns one reason on or off; the game is paused while any reason is on.
     static void set(PauseReason reason, bool on) {
         if (on)
-            reasons_ |= uint32_t(reason);
+            run_state().pause_reasons |= uint32_t(reason);
         else
-            reasons_ &= ~uint32_t(reason);
+            run_state().pause_reasons &= ~uint32_t(reason);
     }
     /// True while the given reason is on.
-    static bool has(PauseReason reason) { return (reasons_ & uint32_t(reason)) != 0; }
+    static bool has(PauseReason reason) { return (run_state().pause_reasons & uint32_t(reason)) != 0; }
     /// True while any reason is on.
-    static bool active() { return reasons_ != 0; }
+    static bool active() { return run_state().pause_reasons != 0; }
     /// Clears every reason (a new app run in one process, tests).
-    static void reset() { reasons_ = 0; }
-
-private:
-    static inline uint32_t reasons_ = 0;
+    static void reset() { run_state().pause_reasons = 0; }
 };

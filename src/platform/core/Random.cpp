@@ -1,13 +1,15 @@
 #include "platform/core/Random.h"
 
+#include "platform/core/RunState.h"
+
 void Random::seed(uint64_t s) {
-    state_ = s * 0x9E3779B97F4A7C15ULL + 0x853c49e6748fea9bULL;
+    run_state().random = s * 0x9E3779B97F4A7C15ULL + 0x853c49e6748fea9bULL;
     next();
 }
 
 uint64_t Random::next() {
     // splitmix64: small, fast, and identical everywhere.
-    uint64_t z = (state_ += 0x9E3779B97F4A7C15ULL);
+    uint64_t z = (run_state().random += 0x9E3779B97F4A7C15ULL);
     z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
     z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
     return z ^ (z >> 31);

@@ -1,5 +1,5 @@
 #pragma once
-// Random: the one seeded generator of the game. Same seed, same sequence, on every platform
+// Random: the one seeded generator of the game (its state is the current world's). Same seed, same sequence, on every platform
 // (the distributions are our own arithmetic, not the standard library's, whose results vary).
 #include <cstdint>
 
@@ -16,5 +16,4 @@ public:
 
 private:
     static uint64_t next();
-    static inline uint64_t state_ = 0x853c49e6748fea9bULL;
 };

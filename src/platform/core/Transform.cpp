@@ -9,6 +9,7 @@ static uint64_t g_pose_counter = 0;
 
 void Transform::touched() {
     pose_version_ = ++g_pose_counter;
+    if (watcher_) watcher_->placement_changed(*this);
     for (Transform* c : children_) c->touched();
 }
 

@@ -5,6 +5,18 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+class Transform;
+
+/// Hears of each change to where a watched transform's object is: its pose (its own move, a
+/// parent's, a reparent) or its layer. Physics watches the transforms that carry colliders.
+class TransformWatcher {
+public:
+    virtual void placement_changed(Transform& t) = 0;
+
+protected:
+    ~TransformWatcher() = default;
+};
+
 class Transform : public Component {
 public:
     /// Position relative to the parent.
@@ -56,11 +68,15 @@ public:
 
     /// Counts every pose change below and at this transform; physics uses it to see game moves.
     uint64_t pose_version() const { return pose_version_; }
+    /// The one watcher of this transform (null for none); it must unset itself before it goes.
+    void set_watcher(TransformWatcher* w) { watcher_ = w; }
+    TransformWatcher* watcher() const { return watcher_; }
 
 private:
     friend class GameObject;
     friend class World;
     void touched();
+    TransformWatcher* watcher_ = nullptr;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
     Vec3 local_position_{0.0f};

@@ -1,6 +1,7 @@
 #include "platform/core/World.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cassert>
 
 #include "platform/core/Behaviour.h"
@@ -11,6 +12,17 @@
 
 namespace {
 World* g_current = nullptr;
+}  // namespace
+
+RunState& run_state() {
+    // Outside any world the systems read and write a state of their own that no world sees.
+    static RunState outside;
+    return g_current ? g_current->run() : outside;
+}
+
+size_t World::next_state_index() {
+    static std::atomic<size_t> next{0};
+    return next++;
 }
 
 World::World() {

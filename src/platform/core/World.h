@@ -10,6 +10,7 @@
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/RunState.h"
 
 class GameObject;
 class Component;
@@ -87,13 +88,41 @@ public:
     /// This world's handle table (the objects made while it is current take their slots here).
     HandleTable& handles() { return handles_; }
     WorldId id() const { return handles_.id(); }
+    /// The clock, random stream, pause and quit state of this world's run.
+    RunState& run() { return run_; }
+    /// The state of an engine system in this world (its tweens, its animators, its agents, its
+    /// sound), made on first use and dropped with the world after its objects: every run starts
+    /// each system afresh, and two worlds never share one. Main thread only.
+    template <typename T>
+    T& system_state() {
+        const size_t i = state_index<T>();
+        if (i >= states_.size()) states_.resize(i + 1);
+        if (!states_[i]) states_[i] = std::make_shared<T>();
+        return *static_cast<T*>(states_[i].get());
+    }
 
     /// Internal: called by GameObject when a component is attached or activation changes.
     void on_component_attached(Component* c);
     bool is_live(const GameObject* go) const;
 
+    /// The current world's state of type T; outside any world (a test of one class, the app
+    /// before its engine starts), a state of that type of its own that no world ever sees.
+    template <typename T>
+    static T& current_state() {
+        if (has_current()) return current().system_state<T>();
+        static T outside;
+        return outside;
+    }
+
 private:
     friend class GameObject;
+    // Each system state type gets the next slot once, on its first use in any world.
+    static size_t next_state_index();
+    template <typename T>
+    static size_t state_index() {
+        static const size_t index = next_state_index();
+        return index;
+    }
     void awaken(GameObject* go);
     // Destroys every root of a scene (and their subtrees) at once.
     void destroy_scene_now(int scene_id);
@@ -103,6 +132,8 @@ private:
                            std::vector<std::pair<Component*, const Component*>>& pairs,
                            std::unordered_map<const Object*, Object*>& remap);
 
+    RunState run_;
+    std::vector<std::shared_ptr<void>> states_;  // outlive the objects, whose teardown uses them
     HandleTable handles_;  // declared first: it outlives every object that holds a slot in it
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Behaviour*> behaviours_;

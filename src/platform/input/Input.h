@@ -59,41 +59,41 @@ public:
     /// True while the key is held.
     static bool get_key(Key k);
     /// The primary pointer (mouse or first touch): position, held, went down, went up.
-    static Vec2 pointer_position() { return s_.pointer; }
-    static bool pointer_held() { return s_.held; }
-    static bool pointer_down() { return s_.down; }
-    static bool pointer_up() { return s_.up; }
+    static Vec2 pointer_position() { return s().pointer; }
+    static bool pointer_held() { return s().held; }
+    static bool pointer_down() { return s().down; }
+    static bool pointer_up() { return s().up; }
     /// True when this frame's release cancels the press rather than completing it (the window
     /// lost the focus): buttons do not click on it.
-    static bool pointer_canceled() { return s_.canceled; }
+    static bool pointer_canceled() { return s().canceled; }
     /// Pointer movement this frame in pixels (x right, y down).
-    static Vec2 pointer_delta() { return s_.pointer_delta; }
+    static Vec2 pointer_delta() { return s().pointer_delta; }
     /// The "Mouse X" axis: horizontal pointer movement this frame in pixels times the axis
     /// scale, the setting "input.mouse_axis_scale" (0.1 when not set).
-    static float mouse_x_axis() { return s_.pointer_delta.x * s_.mouse_axis_scale; }
+    static float mouse_x_axis() { return s().pointer_delta.x * s().mouse_axis_scale; }
     /// Active touches (the primary pointer counts as touch 0 with a mouse).
-    static const std::vector<Touch>& touches() { return s_.touches; }
+    static const std::vector<Touch>& touches() { return s().touches; }
     /// Mouse wheel steps this frame: x to the right, y away from the user (scroll up).
-    static Vec2 wheel() { return s_.wheel; }
+    static Vec2 wheel() { return s().wheel; }
     /// Text typed this frame (for input fields).
-    static const std::string& text_typed() { return s_.text; }
+    static const std::string& text_typed() { return s().text; }
     /// A joystick value fed directly by a script or the bot; has_stick() says it is set.
-    static bool has_stick() { return s_.has_stick; }
-    static Vec2 stick() { return s_.stick; }
+    static bool has_stick() { return s().has_stick; }
+    static Vec2 stick() { return s().stick; }
     /// Window size in pixels, for screen mapping.
-    static Vec2 screen_size() { return s_.screen; }
+    static Vec2 screen_size() { return s().screen; }
 
     /// Set when UI took this frame's press; the joystick ignores it.
-    static bool pointer_over_ui() { return s_.over_ui; }
-    static void set_pointer_over_ui(bool v) { s_.over_ui = v; }
+    static bool pointer_over_ui() { return s().over_ui; }
+    static void set_pointer_over_ui(bool v) { s().over_ui = v; }
     /// True while an input field has focus: the platform should deliver typed text (and show
     /// the on-screen keyboard on a phone).
-    static bool text_input_wanted() { return s_.text_input_wanted; }
+    static bool text_input_wanted() { return s().text_input_wanted; }
 
     /// Clears the per-frame parts (went down/up, typed text, movement); held state stays.
     static void begin_frame();
     /// Mutable state for sources.
-    static InputState& state() { return s_; }
+    static InputState& state() { return s(); }
     /// Presses or releases the primary pointer at a position (sources and tests).
     static void set_pointer(const Vec2& pos, bool held);
     /// Moves a touch; one that began this frame stays began.
@@ -102,7 +102,8 @@ public:
     static void end_touch(Touch& t, const Vec2& pos);
 
 private:
-    static inline InputState s_{};
+    // The current world's input state.
+    static InputState& s();
 };
 
 /// A producer of input, polled once per frame.

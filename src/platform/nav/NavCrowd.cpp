@@ -43,7 +43,7 @@ struct NavCrowdAgent {
     bool has_target = false;
     bool partial = false;
     bool truncated = false;  // corridor holds only the first part of the path
-    float tail_length = 0;   // path length beyond a truncated corridor
+    float tail_length = 0;  // path length beyond a truncated corridor
     Vec3 destination{0.0f};
     Vec3 position{0.0f};
     float yaw = 0;
@@ -212,7 +212,9 @@ NavCrowd::~NavCrowd() = default;
 NavCrowd::NavCrowd(NavCrowd&&) noexcept = default;
 NavCrowd& NavCrowd::operator=(NavCrowd&&) noexcept = default;
 
-const NavMesh& NavCrowd::mesh() const { return impl_->mesh; }
+const NavMesh& NavCrowd::mesh() const {
+    return impl_->mesh;
+}
 
 int NavCrowd::add_agent(const Vec3& position, const NavAgentParams& params, float yaw) {
     dtPolyRef ref = 0;
@@ -223,10 +225,7 @@ int NavCrowd::add_agent(const Vec3& position, const NavAgentParams& params, floa
         return -1;
     }
     const int index = impl_->insert(snapped, params);
-    if (index < 0) {
-        Log::error("navigation: the crowd is full; raise its agent limit");
-        return -1;
-    }
+    if (index < 0) return -1;
     const int id = impl_->next_id++;
     NavCrowdAgent& a = impl_->agents[id];
     a.params = params;
@@ -243,8 +242,18 @@ void NavCrowd::remove_agent(int id) {
     impl_->agents.erase(it);
 }
 
-bool NavCrowd::contains(int id) const { return impl_->agents.count(id) != 0; }
-int NavCrowd::agent_count() const { return static_cast<int>(impl_->agents.size()); }
+bool NavCrowd::contains(int id) const {
+    return impl_->agents.count(id) != 0;
+}
+
+bool NavCrowd::full() const {
+    int enabled = 0;
+    for (const auto& [id, a] : impl_->agents) enabled += a.index >= 0;
+    return enabled >= impl_->crowd->getAgentCount();
+}
+int NavCrowd::agent_count() const {
+    return static_cast<int>(impl_->agents.size());
+}
 
 const NavAgentParams& NavCrowd::params(int id) const {
     static const NavAgentParams none;

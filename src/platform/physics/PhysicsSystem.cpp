@@ -22,6 +22,7 @@ struct PhysicsSystem::Entry {
     bool controller = false;
     bool built = false;  // build() ran (the body exists unless `failed`)
     bool failed = false;  // no shape or a refused body: left out until refresh()
+    bool dirty = false;  // listed in dirty_
     uint64_t version = 0;  // the transform's pose_version last pushed or written back
     Vec3 scale{1.0f};
     int layer = 0;
@@ -166,6 +167,7 @@ PhysicsSystem::~PhysicsSystem() {
     s.erase(std::remove_if(s.begin(), s.end(),
                            [this](const Registered& r) { return r.system == this; }),
             s.end());
+    for (auto& e : entries_) unwatch(*e);
     entries_.clear();  // motors remove their bodies from world_, which outlives them
 }
 
@@ -202,6 +204,47 @@ PhysicsSystem::Entry* PhysicsSystem::entry(BodyId id) const {
     return it != entries_.end() && (*it)->id == id ? it->get() : nullptr;
 }
 
+// Marks the entries of one transform when it moves or its object changes layer.
+struct PhysicsSystem::Watch final : TransformWatcher {
+    PhysicsSystem* system = nullptr;
+    std::vector<Entry*> entries;
+    void placement_changed(Transform&) override {
+        for (Entry* e : entries) {
+            if (e->dirty || e == system->writing_) continue;
+            e->dirty = true;
+            system->dirty_.push_back(e->id);
+        }
+    }
+};
+
+void PhysicsSystem::watch(Entry& e) {
+    std::unique_ptr<Watch>& w = watches_[e.transform];
+    if (!w) {
+        w = std::make_unique<Watch>();
+        w->system = this;
+        e.transform->set_watcher(w.get());
+    }
+    w->entries.push_back(&e);
+}
+
+void PhysicsSystem::unwatch(Entry& e) {
+    auto it = watches_.find(e.transform);
+    if (it == watches_.end()) return;
+    auto& list = it->second->entries;
+    list.erase(std::remove(list.begin(), list.end(), &e), list.end());
+    if (!list.empty()) return;
+    // The transform is alive here: an object's components go before its transform.
+    if (e.transform->watcher() == it->second.get()) e.transform->set_watcher(nullptr);
+    watches_.erase(it);
+}
+
+void PhysicsSystem::erase_entry(std::vector<std::unique_ptr<Entry>>::iterator it) {
+    unbuild(**it);
+    unwatch(**it);
+    entries_.erase(it);  // a stale id left in pending_ or dirty_ finds no entry
+    dynamic_stale_ = true;
+}
+
 Collider* PhysicsSystem::collider(BodyId id) const {
     if (Entry* e = entry(id)) return e->collider;
     if (auto it = resolving_.find(id); it != resolving_.end()) return it->second.get();
@@ -211,7 +254,9 @@ Collider* PhysicsSystem::collider(BodyId id) const {
 
 void PhysicsSystem::collider_activation(Collider& c, bool active) {
     const BodyId id = c.body_id();
-    attachments_dirty_ = true;  // a rigid body may gain or lose its simulated collider
+    // A rigid body may gain or lose its simulated collider; a collider that no rigid body moves
+    // changes nobody's.
+    if (c.attached_rigidbody()) attachments_dirty_ = true;
     if (active) {
         auto at = lower_bound_id(entries_, id);
         if (at != entries_.end() && (*at)->id == id) return;
@@ -220,14 +265,15 @@ void PhysicsSystem::collider_activation(Collider& c, bool active) {
         e->transform = c.transform();
         e->id = id;
         e->controller = dynamic_cast<CharacterController*>(&c) != nullptr;
+        watch(*e);
+        pending_.push_back(id);
         entries_.insert(at, std::move(e));
         return;
     }
     auto it = lower_bound_id(entries_, id);
     if (it == entries_.end() || (*it)->id != id) return;
-    unbuild(**it);
     leaving_[id] = Ref<Collider>(&c);
-    entries_.erase(it);
+    erase_entry(it);
 }
 
 void PhysicsSystem::collider_gone(BodyId id) {
@@ -235,14 +281,14 @@ void PhysicsSystem::collider_gone(BodyId id) {
     resolving_.erase(id);
     auto it = lower_bound_id(entries_, id);
     if (it == entries_.end() || (*it)->id != id) return;
-    unbuild(**it);
-    entries_.erase(it);
+    erase_entry(it);
 }
 
 void PhysicsSystem::collider_changed(Collider& c) {
     Entry* e = entry(c.body_id());
     if (!e) return;
     unbuild(*e);
+    pending_.push_back(e->id);
     attachments_dirty_ = true;
 }
 
@@ -277,6 +323,7 @@ void PhysicsSystem::unbuild(Entry& e) {
         world_.remove_body(e.id);
     e.built = false;
     e.failed = false;
+    dynamic_stale_ = true;
 }
 
 void PhysicsSystem::refresh_attachment(Entry& e) {
@@ -284,6 +331,7 @@ void PhysicsSystem::refresh_attachment(Entry& e) {
     Rigidbody* rb = e.controller ? nullptr : c->attached_rigidbody();
     e.rb = rb;
     const Collider* sim = rb ? simulated_collider(*rb) : nullptr;
+    if (e.primary != (rb && sim == c)) dynamic_stale_ = true;
     e.primary = rb && sim == c;
     if (rb && !sim && !rb->is_kinematic() && warned_.insert(rb->instance_id()).second)
         Log::errorf(
@@ -305,9 +353,16 @@ void PhysicsSystem::apply_kind(Entry& e) {
     if (want != e.kind) {
         world_.set_kind(e.id, want);
         e.kind = world_.kind(e.id);
+        dynamic_stale_ = true;
     }
+    apply_mass(e);
+}
+
+void PhysicsSystem::apply_mass(Entry& e) {
+    // Game code may set these fields at any time; they count from the next step.
     if (e.kind != BodyKind::dynamic) return;
     Rigidbody* rb = e.rb.get();
+    if (!rb) return;
     if (rb->mass != e.mass) world_.set_mass(e.id, e.mass = rb->mass);
     if (rb->use_gravity != e.gravity) world_.set_use_gravity(e.id, e.gravity = rb->use_gravity);
 }
@@ -315,13 +370,15 @@ void PhysicsSystem::apply_kind(Entry& e) {
 void PhysicsSystem::build(Entry& e) {
     Collider* c = e.collider;
     Transform* t = e.transform;
-    attachments_dirty_ = true;  // riders of a rebuilt body must ignore it again
     e.built = true;
     e.failed = false;
+    dynamic_stale_ = true;
     e.version = t->pose_version();
     e.scale = world_scale(t);
     e.layer = c->game_object()->layer();
     refresh_attachment(e);
+    // Only a rigid body's simulated body has riders, which must ignore it again once rebuilt.
+    if (e.primary) attachments_dirty_ = true;
     if (e.controller) {
         auto& cc = static_cast<CharacterController&>(*c);
         e.motor = std::make_unique<CharacterMotor>(world_, e.id, settings_for(cc, e.scale, e.layer),
@@ -361,6 +418,8 @@ void PhysicsSystem::build(Entry& e) {
 }
 
 void PhysicsSystem::sync_entry(Entry& e) {
+    ++synced_;
+    e.dirty = false;
     if (!e.built) {
         build(e);
         return;
@@ -411,27 +470,62 @@ void PhysicsSystem::ride_with_body(Entry& e) {
     if (partner != no_body) world_.set_pair_ignored(e.id, partner, true);
 }
 
+namespace {
+// Sorts a list of body ids and drops repeats, so bodies reach Bullet in id order.
+std::vector<BodyId> take_sorted(std::vector<BodyId>& ids) {
+    std::vector<BodyId> out;
+    out.swap(ids);
+    std::sort(out.begin(), out.end());
+    out.erase(std::unique(out.begin(), out.end()), out.end());
+    return out;
+}
+}  // namespace
+
 void PhysicsSystem::sync() {
-    for (auto& e : entries_)
-        if (!e->built) build(*e);
+    if (!pending_.empty())
+        for (BodyId id : take_sorted(pending_))
+            if (Entry* e = entry(id); e && !e->built) build(*e);
     if (attachments_dirty_) {
-        attachments_dirty_ = false;
-        for (auto& e : entries_) {
-            if (e->failed) continue;
-            refresh_attachment(*e);
-            ride_with_body(*e);
-        }
+        sync_all();
+        return;
     }
+    if (dirty_.empty()) return;
+    for (BodyId id : take_sorted(dirty_))
+        if (Entry* e = entry(id)) sync_entry(*e);
+}
+
+void PhysicsSystem::sync_all() {
+    ++full_syncs_;
+    attachments_dirty_ = false;
+    for (auto& e : entries_) {
+        if (e->failed) continue;
+        refresh_attachment(*e);
+        ride_with_body(*e);
+    }
+    dirty_.clear();
     for (auto& e : entries_) sync_entry(*e);
 }
 
+const std::vector<PhysicsSystem::Entry*>& PhysicsSystem::dynamic_entries() {
+    if (dynamic_stale_) {
+        dynamic_stale_ = false;
+        dynamic_.clear();
+        for (auto& e : entries_)
+            if (e->built && !e->failed && e->kind == BodyKind::dynamic && e->primary)
+                dynamic_.push_back(e.get());
+    }
+    return dynamic_;
+}
+
 void PhysicsSystem::write_back() {
-    for (auto& e : entries_) {
-        if (!e->built || e->failed || e->kind != BodyKind::dynamic || !e->primary) continue;
+    // The body's own entry needs no push for the pose it gives; what rides below it still does.
+    for (Entry* e : dynamic_entries()) {
         const Pose p = world_.pose(e->id);
         Transform* t = e->transform;
+        writing_ = e;
         t->set_position(p.position);
         t->set_rotation(p.rotation);
+        writing_ = nullptr;
         e->version = t->pose_version();
     }
 }
@@ -442,6 +536,7 @@ void PhysicsSystem::step(float dt) {
     resolving_ = std::move(leaving_);
     leaving_.clear();
     sync();
+    for (Entry* e : dynamic_entries()) apply_mass(*e);
     world_.step(dt);
     write_back();
 }
@@ -510,7 +605,9 @@ uint32_t PhysicsSystem::move_controller(CharacterController& cc, const Vec3& del
     motor.set_hit_callback(nullptr);
     const Vec3 after = motor.position();
     Transform* t = cc.transform();
+    writing_ = e;  // the capsule is already there
     t->set_position(after);
+    writing_ = nullptr;
     e->version = t->pose_version();
     cc.grounded_ = motor.is_grounded();
     cc.flags_ = flags;

@@ -11,12 +11,19 @@
 // collider becomes active (built lazily, at the next step or query, so that fields set just
 // after add_component count) and removed when it is disabled, deactivated or destroyed; the pair
 // then reports exit, to the side whose partner still exists. Main thread only.
+//
+// The system watches the transforms of its colliders, so a step or query pushes only the bodies
+// whose pose or layer changed since the last one, in body-id order (the order Bullet saw when
+// every body was looked at). A change of which rigid body a collider belongs to, or a body built
+// that others ride with, still looks at every body once.
 #include <map>
 #include <memory>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 #include "platform/physics/CharacterMotor.h"
 #include "platform/physics/PhysicsWorld.h"
 
@@ -25,7 +32,6 @@ class Registry;
 class Collider;
 class Rigidbody;
 class CharacterController;
-class Transform;
 
 /// Registers the collider, rigid-body and character-controller component types.
 void register_physics_types(Registry& r);
@@ -55,6 +61,11 @@ public:
     const PhysicsWorld& world() const { return world_; }
     /// Bodies in the world (controllers included), for tests.
     int body_count() const { return world_.body_count(); }
+    /// How many times a body was looked at to push its pose, layer or kind since the system
+    /// began, for tests and benchmarks: a body nobody changed is not looked at.
+    uint64_t bodies_synced() const { return synced_; }
+    /// How many syncs looked at every body (an attachment changed), for tests and benchmarks.
+    uint64_t full_syncs() const { return full_syncs_; }
 
     /// Whether layers a and b touch; a project setting, kept for every later system too.
     static void set_layers_collide(int a, int b, bool collide);
@@ -71,7 +82,14 @@ public:
 
 private:
     struct Entry;
+    struct Watch;
     Entry* entry(BodyId id) const;
+    void watch(Entry& e);
+    void unwatch(Entry& e);
+    void erase_entry(std::vector<std::unique_ptr<Entry>>::iterator it);
+    void sync_all();
+    void apply_mass(Entry& e);
+    const std::vector<Entry*>& dynamic_entries();
     void build(Entry& e);
     void unbuild(Entry& e);
     void sync_entry(Entry& e);
@@ -95,4 +113,13 @@ private:
     std::map<BodyId, Ref<Collider>> resolving_;
     bool attachments_dirty_ = false;
     std::unordered_set<uint64_t> warned_;  // rigid bodies already reported as shapeless
+    // The watch on each transform with entries: a moved transform or a layer change marks them.
+    std::unordered_map<const Transform*, std::unique_ptr<Watch>> watches_;
+    const Entry* writing_ = nullptr;  // the body whose pose the system itself is writing
+    std::vector<BodyId> pending_;  // entries to build (made or changed since the last sync)
+    std::vector<BodyId> dirty_;  // entries whose transform or layer changed since the last sync
+    std::vector<Entry*> dynamic_;  // the simulated dynamic bodies, in id order
+    bool dynamic_stale_ = true;  // an entry was added, removed, or changed kind: remake dynamic_
+    uint64_t synced_ = 0;
+    uint64_t full_syncs_ = 0;
 };

@@ -35,6 +35,8 @@ public:
     const RenderFrame& frame() const { return frame_; }
     /// Counts from the last draw().
     const RenderStats& stats() const { return renderer_->stats(); }
+    /// Builds every mesh shading variant now (they are otherwise built on first use).
+    Status build_all_variants() { return renderer_->build_all_variants(); }
     /// The textures (the UI pass shares them).
     TextureCache& textures() { return *textures_; }
 

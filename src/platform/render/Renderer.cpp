@@ -35,6 +35,8 @@ struct GpuMaterial {
 
 // Uniform locations of one mesh program variant.
 struct MeshProgram {
+    enum class State { unbuilt, ready, failed };
+    State state = State::unbuilt;
     GlProgram program;
     GLint view_proj = -1, light_view_proj = -1, uv_transform = -1, normal_offset = -1;
     GLint base_color = -1, to_light = -1, light_color = -1, ambient_sky = -1, ambient_ground = -1;
@@ -80,7 +82,13 @@ struct Renderer::Impl {
     // Variants by lighting, by texture and by sides: plain colours skip the texture fetch, which
     // costs most on software GL, and only double-sided materials light their back faces.
     // [unlit, lit, lit_shadowed][untextured, textured][one-sided, two-sided]
+    // Each is built when a material first needs it: a scene uses few of the twelve, and every
+    // program built costs the driver memory (a megabyte or so on software GL).
     MeshProgram programs[3][2][2];
+    // What the frame being drawn gives a program built halfway through it.
+    const RenderFrame* frame = nullptr;
+    Mat4 frame_view_proj{1.0f};
+    ShadowCamera frame_shadow;
     GlProgram shadow_program, sky_program, line_program;
     GLint shadow_light_vp = -1;
 
@@ -226,10 +234,35 @@ struct Renderer::Impl {
         return id.value < materials.size() ? materials[id.value] : materials[0];
     }
 
-    MeshProgram& program_for(const GpuMaterial& gm, bool shadows) {
+    // Builds a variant on first use; a failure is logged once and draws nothing.
+    Status build_variant(int light, int textured, int two_sided) {
+        static const char* const kLight[3][2] = {{"unlit", "#define UNLIT 1\n"},
+                                                 {"lit", ""},
+                                                 {"lit_shadowed", "#define RECEIVE_SHADOWS 1\n"}};
+        MeshProgram& p = programs[light][textured][two_sided];
+        if (p.state == MeshProgram::State::ready) return Ok{};
+        Status s =
+            p.build(std::string(kLight[light][0]) + (textured ? "_textured" : "") +
+                        (two_sided ? "_two_sided" : ""),
+                    std::string(kLight[light][1]) + (textured ? "#define TEXTURED 1\n" : "") +
+                        (two_sided ? "#define TWO_SIDED 1\n" : ""));
+        if (!s) {
+            if (p.state != MeshProgram::State::failed) Log::error(s.error());
+            p.state = MeshProgram::State::failed;
+            return s;
+        }
+        p.state = MeshProgram::State::ready;
+        if (frame) set_frame_uniforms(p, *frame, frame_view_proj, frame_shadow);
+        return Ok{};
+    }
+
+    MeshProgram* program_for(const GpuMaterial& gm, bool shadows) {
         const Material& m = gm.material;
         const int light = m.unlit ? 0 : shadows && m.receive_shadows ? 2 : 1;
-        return programs[light][gm.texture != textures.white() ? 1 : 0][m.double_sided ? 1 : 0];
+        const int textured = gm.texture != textures.white() ? 1 : 0, sides = m.double_sided ? 1 : 0;
+        MeshProgram& p = programs[light][textured][sides];
+        if (p.state == MeshProgram::State::unbuilt) (void)build_variant(light, textured, sides);
+        return p.state == MeshProgram::State::ready ? &p : nullptr;
     }
 
     void set_frame_uniforms(MeshProgram& p, const RenderFrame& f, const Mat4& view_proj,
@@ -269,7 +302,9 @@ struct Renderer::Impl {
         for (const DrawBatch& b : batches) {
             const GpuMaterial& gm = material_of(b.material);
             const Material& m = gm.material;
-            MeshProgram& p = program_for(gm, shadows);
+            MeshProgram* found = program_for(gm, shadows);
+            if (!found) continue;
+            MeshProgram& p = *found;
             if (current != &p.program) {
                 p.program.use();
                 current = &p.program;
@@ -361,17 +396,9 @@ Renderer::~Renderer() = default;
 Status Renderer::init(const RendererConfig& config) {
     Impl& r = *impl_;
     r.config = config;
-    static const char* const kLight[3][2] = {{"unlit", "#define UNLIT 1\n"},
-                                             {"lit", ""},
-                                             {"lit_shadowed", "#define RECEIVE_SHADOWS 1\n"}};
-    Status s = Ok{};
-    for (int l = 0; l < 3 && s; ++l)
-        for (int t = 0; t < 2 && s; ++t)
-            for (int d = 0; d < 2 && s; ++d)
-                s = r.programs[l][t][d].build(
-                    std::string(kLight[l][0]) + (t ? "_textured" : "") + (d ? "_two_sided" : ""),
-                    std::string(kLight[l][1]) + (t ? "#define TEXTURED 1\n" : "") +
-                        (d ? "#define TWO_SIDED 1\n" : ""));
+    // The plain lit variant is built now, so broken mesh shaders fail here rather than at the
+    // first draw.
+    Status s = r.build_variant(1, 0, 0);
     if (s) s = r.shadow_program.build("shadow", shaders::shadow_vertex, shaders::shadow_fragment);
     if (s) s = r.sky_program.build("sky", shaders::sky_vertex, shaders::sky_fragment);
     if (s) s = r.line_program.build("line", shaders::line_vertex, shaders::line_fragment);
@@ -516,9 +543,14 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadow_texture);
+    r.frame = &f;
+    r.frame_view_proj = view_proj;
+    r.frame_shadow = shadow;
     for (auto& by_texture : r.programs)
         for (auto& by_sides : by_texture)
-            for (MeshProgram& p : by_sides) r.set_frame_uniforms(p, f, view_proj, shadow);
+            for (MeshProgram& p : by_sides)
+                if (p.state == MeshProgram::State::ready)
+                    r.set_frame_uniforms(p, f, view_proj, shadow);
 
     glDepthFunc(GL_LESS);
     glEnable(GL_CULL_FACE);
@@ -539,10 +571,19 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
 
     r.draw_lines(f, view_proj);
 
+    r.frame = nullptr;
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
     glDisable(GL_CULL_FACE);
     glDisable(GL_DEPTH_TEST);
     glActiveTexture(GL_TEXTURE0);
+}
+
+Status Renderer::build_all_variants() {
+    for (int l = 0; l < 3; ++l)
+        for (int t = 0; t < 2; ++t)
+            for (int d = 0; d < 2; ++d)
+                if (Status s = impl_->build_variant(l, t, d); !s) return s;
+    return Ok{};
 }

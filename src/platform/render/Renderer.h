@@ -5,8 +5,8 @@
 #include <memory>
 
 #include "platform/core/Result.h"
-#include "platform/render/Material.h"
 #include "platform/geometry/Mesh.h"
+#include "platform/render/Material.h"
 #include "platform/render/RenderFrame.h"
 
 class TextureCache;
@@ -32,8 +32,11 @@ public:
     Renderer(const Renderer&) = delete;
     Renderer& operator=(const Renderer&) = delete;
 
-    /// Compiles the shaders and makes the shadow map; the error names what failed.
+    /// Compiles the shaders and makes the shadow map; the error names what failed. Mesh shading
+    /// variants other than the plain lit one are built when a material first needs them.
     Status init(const RendererConfig& config = {});
+    /// Builds every mesh shading variant now (checks that all of them compile on this context).
+    Status build_all_variants();
     /// Uploads a mesh. An invalid mesh logs one error line and yields an id drawing nothing.
     MeshId add_mesh(const Mesh& mesh, const std::string& name = "mesh");
     /// Replaces a mesh's data, keeping its id.

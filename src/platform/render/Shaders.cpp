@@ -205,4 +205,25 @@ void main() {
 }
 )";
 
+const char* const upscale_vertex = R"(
+out vec2 v_uv;
+
+void main() {
+    // Corners (-1, -1), (3, -1), (-1, 3): one triangle covers the screen with no diagonal seam.
+    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
+    v_uv = p * 0.5 + 0.5;
+    gl_Position = vec4(p, 0.0, 1.0);
+}
+)";
+
+const char* const upscale_fragment = R"(
+in vec2 v_uv;
+uniform sampler2D u_scene;
+layout(location = 0) out vec4 frag_color;
+
+void main() {
+    frag_color = vec4(texture(u_scene, v_uv).rgb, 1.0);
+}
+)";
+
 }  // namespace shaders

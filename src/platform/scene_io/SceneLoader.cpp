@@ -17,9 +17,14 @@ using nlohmann::json;
 
 namespace {
 
-std::map<const World*, std::map<std::string, Ref<GameObject>>>& prefab_cache() {
-    static std::map<const World*, std::map<std::string, Ref<GameObject>>> c;
-    return c;
+// A world's prefab templates by path, and the prefab files it is loading right now (a prefab
+// that instances itself, directly or through others, is refused instead of recursing for ever).
+struct Prefabs {
+    std::map<std::string, Ref<GameObject>> templates;
+    std::vector<std::string> in_progress;
+};
+Prefabs& prefabs_of(World& world) {
+    return world.system_state<Prefabs>();
 }
 
 // One load of one file: ids seen so far, and field values to apply once every object exists.
@@ -193,13 +198,6 @@ Result<json> parse(const std::string& text, const std::string& file) {
     return json_check::parse(text, file);
 }
 
-// Prefab files being loaded right now: a prefab that instances itself, directly or through
-// others, is refused instead of recursing for ever.
-std::vector<std::string>& prefabs_in_progress() {
-    static std::vector<std::string> p;
-    return p;
-}
-
 }  // namespace
 
 Result<std::vector<GameObject*>> SceneLoader::load_scene_text(World& world, const std::string& text,
@@ -234,13 +232,13 @@ Result<std::vector<GameObject*>> SceneLoader::load_scene_file(World& world,
 }
 
 Result<GameObject*> SceneLoader::prefab(World& world, const std::string& path) {
-    auto& cache = prefab_cache()[&world];
+    auto& cache = prefabs_of(world).templates;
     auto it = cache.find(path);
     // A template of a world that was destroyed reads null and is loaded again.
     if (it != cache.end() && it->second) return it->second.get();
     auto full = Assets::path(path);
     if (!full) return Error{full.error()};
-    auto& loading = prefabs_in_progress();
+    auto& loading = prefabs_of(world).in_progress;
     if (std::find(loading.begin(), loading.end(), path) != loading.end())
         return Error{fmt::format("{}: the prefab instances itself", full.value())};
     loading.push_back(path);
@@ -282,5 +280,5 @@ Result<GameObject*> SceneLoader::instantiate_prefab(World& world, const std::str
 }
 
 void SceneLoader::forget_world(World& world) {
-    prefab_cache().erase(&world);
+    prefabs_of(world).templates.clear();
 }

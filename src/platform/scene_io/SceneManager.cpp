@@ -13,15 +13,6 @@
 #include "platform/scene_io/SceneLoader.h"
 
 namespace {
-std::vector<std::string>& build() {
-    static std::vector<std::string> b;
-    return b;
-}
-std::function<void(const std::string&)>& on_loaded() {
-    static std::function<void(const std::string&)> f;
-    return f;
-}
-
 class AsyncLoad : public SceneLoadOperation {
 public:
     std::string name;
@@ -37,9 +28,24 @@ public:
                    : 0.5f;
     }
 };
+
+// The current world's build list, its scene-loaded call and its background loads.
+struct Scenes {
+    std::vector<std::string> build;
+    std::function<void(const std::string&)> on_loaded;
+    std::vector<std::shared_ptr<AsyncLoad>> pending;
+};
+Scenes& scenes() {
+    return World::current_state<Scenes>();
+}
+std::vector<std::string>& build() {
+    return scenes().build;
+}
+std::function<void(const std::string&)>& on_loaded() {
+    return scenes().on_loaded;
+}
 std::vector<std::shared_ptr<AsyncLoad>>& pending() {
-    static std::vector<std::shared_ptr<AsyncLoad>> p;
-    return p;
+    return scenes().pending;
 }
 
 // Builds the scene of `text` beside the loaded one and switches to it only once it has loaded.

@@ -1,7 +1,6 @@
 #include "platform/tween/TweenSystem.h"
 
 #include <algorithm>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/core/Transform.h"
@@ -15,18 +14,18 @@ constexpr double kArrive = 1e-5;
 
 using TweenList = std::vector<std::unique_ptr<TweenRecord>>;
 
+// A world's tweens, in the order they were made.
 struct State {
-    std::unordered_map<const World*, TweenList> lists;
+    TweenList list;
     uint64_t next_id = 1;
-    const World* stepping = nullptr;  // the world whose list is being stepped
+    bool stepping = false;  // the list is being stepped
 };
-State& state() {
-    static State s;
-    return s;
+State& state_of(World& world) {
+    return world.system_state<State>();
 }
 
 TweenList& current_list() {
-    return state().lists[&World::current()];
+    return state_of(World::current()).list;
 }
 
 Transform* transform_of(const TweenRecord& r) {
@@ -82,11 +81,10 @@ bool orphaned(const TweenRecord& r) {
 }  // namespace
 
 void TweenSystem::step(float dt) {
-    State& s = state();
-    const World* world = &World::current();
-    TweenList& list = s.lists[world];
-    const World* outer = s.stepping;
-    s.stepping = world;
+    State& s = state_of(World::current());
+    TweenList& list = s.list;
+    const bool outer = s.stepping;
+    s.stepping = true;
     // Index, not iterators: actions may add tweens to this list while it is walked.
     const size_t n = list.size();
     for (size_t i = 0; i < n; ++i) {
@@ -113,19 +111,17 @@ void TweenSystem::step(float dt) {
     }
     s.stepping = outer;
     // clear() during the step only marks; the list is compacted here.
-    auto& l = s.lists[world];
+    auto& l = s.list;
     l.erase(std::remove_if(l.begin(), l.end(), [](const auto& r) { return r->dead; }), l.end());
 }
 
 void TweenSystem::clear(World& world) {
-    State& s = state();
-    auto it = s.lists.find(&world);
-    if (it == s.lists.end()) return;
-    if (s.stepping == &world) {
-        for (auto& r : it->second) r->dead = true;
+    State& s = state_of(world);
+    if (s.stepping) {
+        for (auto& r : s.list) r->dead = true;
         return;
     }
-    s.lists.erase(it);
+    s.list.clear();
 }
 
 int TweenSystem::count() {
@@ -136,10 +132,10 @@ int TweenSystem::count() {
 }
 
 uint64_t TweenSystem::add(std::unique_ptr<TweenRecord> record) {
-    State& s = state();
+    State& s = state_of(World::current());
     record->id = s.next_id++;
     const uint64_t id = record->id;
-    current_list().push_back(std::move(record));
+    s.list.push_back(std::move(record));
     return id;
 }
 

@@ -137,7 +137,7 @@ TEST(AdSettings, PerFormatValuesOverrideTheSharedOnesAndNoSectionMeansTheDefault
 
 TEST(AdNetwork, InitialisationAndLoadsAnswerAfterTheirLatencyOnTheWorkerThread) {
     ad_settings(0.5);
-    SceneHarness h;
+    SceneHarness h(nullptr, 1, "", HarnessBoot::bare);
     std::atomic<int> done{0};
     std::thread::id init_thread;
     MobileAds::initialize([&](const InitializationStatus& status) {
@@ -167,7 +167,7 @@ TEST(AdNetwork, InitialisationAndLoadsAnswerAfterTheirLatencyOnTheWorkerThread) 
 
 TEST(AdNetwork, FillRateZeroFailsEveryLoadAndAnUnknownUnitIsRefused) {
     ad_settings(0.2, 0.0);
-    SceneHarness h;
+    SceneHarness h(nullptr, 1, "", HarnessBoot::bare);
     initialise_network(h);
     auto ad = RewardedAd::create(kRewardedUnit);
     Heard heard;
@@ -193,7 +193,7 @@ TEST(AdNetwork, FillRateZeroFailsEveryLoadAndAnUnknownUnitIsRefused) {
 TEST(AdNetwork, TheSameSeedFillsTheSameLoads) {
     auto pattern = [](uint64_t seed) {
         ad_settings(0.0, 0.5, {{"seed", seed}});
-        SceneHarness h;
+        SceneHarness h(nullptr, 1, "", HarnessBoot::bare);
         initialise_network(h);
         std::string filled;
         for (int i = 0; i < 24; ++i) {
@@ -212,7 +212,7 @@ TEST(AdNetwork, TheSameSeedFillsTheSameLoads) {
 
 TEST(AdNetwork, ADestroyedAdHearsNoMoreOfItsLoad) {
     ad_settings(0.3);
-    SceneHarness h;
+    SceneHarness h(nullptr, 1, "", HarnessBoot::bare);
     initialise_network(h);
     auto ad = InterstitialAd::create(kInterstitialUnit);
     Heard heard;
@@ -227,7 +227,7 @@ TEST(AdNetwork, ADestroyedAdHearsNoMoreOfItsLoad) {
 
 TEST(HouseAdOverlay, AnInterstitialPausesTheGameAndClosesByItsButtonOnceTheCountdownEnds) {
     ad_settings(0.1, 1.0, {{"interstitial", {{"close_after", 5}}}});
-    SceneHarness h;
+    SceneHarness h(nullptr, 1, "", HarnessBoot::bare);
     initialise_network(h);
     auto ad = InterstitialAd::create(kInterstitialUnit);
     Heard heard;
@@ -266,7 +266,7 @@ TEST(HouseAdOverlay, AnInterstitialPausesTheGameAndClosesByItsButtonOnceTheCount
 
 TEST(HouseAdOverlay, TheOverlayTakesEveryPressOffTheGameBeneath) {
     ad_settings(0.1);
-    SceneHarness h;
+    SceneHarness h(nullptr, 1, "", HarnessBoot::bare);
     ASSERT_TRUE(h.load_text(R"({"objects": [{"id": "c", "name": "C", "components": [
         {"type": "Canvas", "fields": {"sort_order": 10}}], "children": [
         {"id": "b", "name": "under", "components": [
@@ -289,7 +289,7 @@ TEST(HouseAdOverlay, TheOverlayTakesEveryPressOffTheGameBeneath) {
 
 TEST(HouseAdOverlay, ARewardedVideoPaysAtItsEndAndAnEarlyCloseNothing) {
     ad_settings(0.1, 1.0, {{"rewarded", {{"length", 6}}}});
-    SceneHarness h;
+    SceneHarness h(nullptr, 1, "", HarnessBoot::bare);
     initialise_network(h);
     auto load = [&] {
         auto ad = RewardedAd::create(kRewardedUnit);
@@ -333,7 +333,7 @@ TEST(HouseAdOverlay, ARewardedVideoPaysAtItsEndAndAnEarlyCloseNothing) {
 
 TEST(HouseAdOverlay, OneFullScreenAdAtATimeAndAStaleAppOpenAdIsNotShown) {
     ad_settings(0.1);
-    SceneHarness h;
+    SceneHarness h(nullptr, 1, "", HarnessBoot::bare);
     initialise_network(h);
     std::shared_ptr<AppOpenAd> fresh, stale;
     AppOpenAd::load("house-app_open-0001", AdOrientation::portrait, AdRequest{},
@@ -386,7 +386,7 @@ TEST(HouseAdOverlay, OneFullScreenAdAtATimeAndAStaleAppOpenAdIsNotShown) {
 
 TEST(BannerView, TheStripSpansTheBottomOnceLoadedAndFollowsShowAndHide) {
     ad_settings(0.3);
-    SceneHarness h;
+    SceneHarness h(nullptr, 1, "", HarnessBoot::bare);
     Input::state().screen = Vec2(540, 960);
     initialise_network(h);
     auto banner = BannerView::create("house-banner-0001",

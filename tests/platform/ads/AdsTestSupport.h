@@ -11,7 +11,8 @@
 #include "platform/ui/UiSystem.h"
 #include "support/SceneHarness.h"
 
-/// Settings whose loads take `latency` seconds and fill with `fill`; `extra` is merged in.
+/// Settings whose loads take `latency` seconds and fill with `fill`; `extra` is merged in. A
+/// harness made after this boots bare, so it keeps these instead of the assets' settings.
 inline void ad_settings(double latency = 0.5, double fill = 1.0,
                         const nlohmann::json& extra = nlohmann::json::object()) {
     nlohmann::json ads = {{"init_latency", 0.1}, {"latency", latency}, {"fill_rate", fill},

@@ -3,9 +3,12 @@
 #include <thread>
 
 #include "Probe.h"
+#include "platform/core/Application.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Pause.h"
+#include "platform/core/Random.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "support/SceneHarness.h"
 
 namespace {
@@ -85,4 +88,33 @@ TEST(Pause, QueuedWorkStillRunsWhilePaused) {
     h.step();
     EXPECT_TRUE(ran);
     Pause::reset();
+}
+
+// The clock, the random stream, the pause reasons and a quit request belong to a world: a second
+// world starts from nothing, and the first one finds its own again when it is current once more.
+TEST(RunState, EachWorldKeepsItsOwnClockRandomStreamPauseAndQuit) {
+    World a;
+    a.make_current();
+    Random::seed(5);
+    const int first_of_a = Random::range(0, 1000000);
+    Time::begin_frame(0.5f);
+    Pause::set(PauseReason::menu, true);
+    Application::quit();
+
+    World b;
+    b.make_current();
+    EXPECT_EQ(Time::frame_count(), 0);
+    EXPECT_EQ(Time::time(), 0.0);
+    EXPECT_FALSE(Pause::active());
+    EXPECT_FALSE(Application::quit_requested());
+    Random::seed(5);
+    EXPECT_EQ(Random::range(0, 1000000), first_of_a);
+    const int second_of_b = Random::range(0, 1000000);
+
+    a.make_current();
+    EXPECT_EQ(Time::frame_count(), 1);
+    EXPECT_DOUBLE_EQ(Time::time(), 0.5);
+    EXPECT_TRUE(Pause::has(PauseReason::menu));
+    EXPECT_TRUE(Application::quit_requested());
+    EXPECT_EQ(Random::range(0, 1000000), second_of_b);  // a's stream went on where it stood
 }

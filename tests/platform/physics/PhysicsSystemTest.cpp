@@ -266,3 +266,71 @@ TEST(PhysicsLifecycle, BodiesFollowCopiesRuntimeComponentsAndActivation) {
     h.step(3);
     EXPECT_EQ(PhysicsSystem::current()->body_count(), 3);
 }
+
+// A row of static boxes, a resting crate, and a collider riding on a parent without one.
+const char* kRow = R"({"objects": [
+  {"id": "floor", "name": "Floor", "position": [0, -0.5, 0],
+   "components": [{"type": "BoxCollider", "fields": {"size": [60, 1, 60]}}]},
+  {"id": "b0", "name": "B0", "position": [0, 0.5, 10], "components": [{"type": "BoxCollider"}]},
+  {"id": "b1", "name": "B1", "position": [3, 0.5, 10], "components": [{"type": "BoxCollider"}]},
+  {"id": "b2", "name": "B2", "position": [6, 0.5, 10], "components": [{"type": "BoxCollider"}]},
+  {"id": "b3", "name": "B3", "position": [9, 0.5, 10], "components": [{"type": "BoxCollider"}]},
+  {"id": "crate", "name": "Crate", "position": [-5, 0.5, 0],
+   "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]},
+  {"id": "carrier", "name": "Carrier", "position": [-10, 0.5, 10], "children": [
+    {"id": "rider", "name": "Rider", "components": [{"type": "BoxCollider"}]}]}
+]})";
+
+// The name of the first collider straight below (x, z), looking down from high up, or "".
+std::string below(float x, float z, LayerMask mask = all_layers) {
+    RaycastHit hit;
+    if (!Physics::raycast(Vec3(x, 20, z), Vec3(0, -1, 0), hit, 40.0f, mask)) return "";
+    return hit.collider->game_object()->name();
+}
+
+TEST(PhysicsSync, OnlyMovedBodiesArePushedAndEachMoveReachesTheNextQueryOrStep) {
+    SceneHarness h(reg);
+    ASSERT_TRUE(h.load_text(kRow)) << h.last_error();
+    h.step_seconds(0.5);  // every body built, the crate at rest on the floor
+    PhysicsSystem& physics = *PhysicsSystem::current();
+    const uint64_t full = physics.full_syncs();
+    uint64_t synced = physics.bodies_synced();
+    auto pushed = [&] {
+        const uint64_t n = physics.bodies_synced() - synced;
+        synced = physics.bodies_synced();
+        return n;
+    };
+
+    // Queries and steps with nothing moved by game code look at no body (the crate's own
+    // written-back pose needs no push).
+    EXPECT_EQ(below(0, 10), "B0");
+    EXPECT_EQ(below(3, 10), "B1");
+    h.step_seconds(0.2);
+    EXPECT_EQ(pushed(), 0u);
+
+    // A moved box, however often it moved, is pushed once, before the query that follows.
+    Transform* b2 = h.object("b2")->transform();
+    b2->set_position(Vec3(20, 0.5f, 20));
+    b2->set_position(Vec3(21, 0.5f, 20));
+    b2->set_position(Vec3(22, 0.5f, 20));
+    EXPECT_EQ(below(22, 20), "B2");
+    EXPECT_EQ(below(6, 10), "Floor");
+    EXPECT_EQ(pushed(), 1u);
+
+    // A collider on a moved parent, and an object moved to another layer.
+    h.object("carrier")->transform()->set_position(Vec3(-10, 0.5f, 25));
+    EXPECT_EQ(below(-10, 25), "Rider");
+    EXPECT_EQ(pushed(), 1u);
+    h.object("b3")->set_layer(6);
+    EXPECT_EQ(below(9, 10, 1u << 6), "B3");
+    EXPECT_EQ(below(9, 10, 1u << 0), "Floor");
+    EXPECT_EQ(pushed(), 1u);
+
+    // A move before a fixed step reaches the simulation: the crate lands on the raised box.
+    h.object("b1")->transform()->set_position(Vec3(-5, 0.5f, 0));
+    h.object("crate")->transform()->set_position(Vec3(-5, 2.5f, 0));
+    h.step_seconds(1.0);
+    EXPECT_NEAR(h.object("crate")->transform()->position().y, 1.5f, 0.05f);
+    EXPECT_EQ(pushed(), 2u);
+    EXPECT_EQ(physics.full_syncs(), full) << "no attachment changed";
+}

@@ -55,6 +55,9 @@ protected:
         frame = std::make_unique<WindowFrame>();
         Status s = frame->init(Assets::root());
         ASSERT_TRUE(s) << s.error();
+        // The game builds shading variants as materials need them; every one must compile.
+        s = frame->scene().build_all_variants();
+        ASSERT_TRUE(s) << s.error();
     }
     void TearDown() override {
         frame.reset();
@@ -105,7 +108,7 @@ protected:
     std::unique_ptr<WindowFrame> frame;
 };
 
-// Phones run OpenGL ES: the same programs (every shading variant is built at start) must
+// Phones run OpenGL ES: the same programs (every shading variant is built in SetUp) must
 // compile there and draw the same picture.
 class OffscreenRenderEs : public OffscreenRender {
 protected:
@@ -120,6 +123,29 @@ TEST_F(OffscreenRender, RedBoxOnGroundUnderSkyWithShadow) {
 
 TEST_F(OffscreenRenderEs, RedBoxOnGroundUnderSkyWithShadow) {
     expect_box_on_ground_under_sky_with_shadow();
+}
+
+TEST_F(OffscreenRender, AShadingVariantFirstNeededMidFrameDrawsInThatFrame) {
+    // A fresh pass has only the plain lit variant: the unlit two-sided one is built while the
+    // frame is drawn, and must get that frame's camera and light.
+    frame = std::make_unique<WindowFrame>();
+    ASSERT_TRUE(frame->init(Assets::root()));
+    SceneHarness h;
+    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+    h.step(1);
+    auto* box = h.get<MeshRenderer>("box");
+    auto flat = std::make_shared<Material>(*box->material());
+    flat->unlit = true;
+    flat->double_sided = true;
+    flat->color = Vec4(0.1f, 0.2f, 0.9f, 1.0f);
+    box->set_material(flat);
+    const Vec3 p = Camera::main()->world_to_screen_point(Vec3(0, 0.5f, 0));
+    const ImageData img = draw();
+    const Rgb c = at(img, int(p.x), int(p.y));
+    EXPECT_TRUE(c.b > 180 && c.r < 60 && c.g < 90) << c.r << "," << c.g << "," << c.b;
+    // Unlit: one flat colour over the box's faces.
+    const Rgb side = at(img, int(p.x) + 6, int(p.y) - 6);
+    EXPECT_LE(std::abs(side.b - c.b) + std::abs(side.g - c.g), 6) << side.b << " vs " << c.b;
 }
 
 TEST_F(OffscreenRender, MaterialsMadeOrChangedInCodeShowOnTheNextFrame) {

@@ -1,7 +1,10 @@
 // The windowed runner under SDL's offscreen driver: screenshots at game times, the window size
-// option, the stop limits, and a window that cannot open.
+// option, the stop limits, a window that cannot open, and the 3D pass drawn below the window's
+// resolution under a sharp UI.
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -9,6 +12,7 @@
 
 #include "platform/app/Runner.h"
 #include "platform/core/Time.h"
+#include "platform/render/CameraComponent.h"
 #include "platform/render/ImageData.h"
 #include "support/LogLines.h"
 #include "support/SceneHarness.h"
@@ -61,4 +65,76 @@ TEST(WindowedRunner, AWindowThatCannotOpenSaysWhyAndFails) {
     ASSERT_EQ(log.errors.size(), 1u);
     EXPECT_NE(log.errors[0].find("cannot open the window"), std::string::npos) << log.errors[0];
     EXPECT_EQ(h.loop().frames(), 0);
+}
+
+namespace {
+
+// One screenshot of the UI fixture from the windowed runner with the 3D pass at `scale`.
+ImageData shot_at_scale(float scale, Vec3* box_on_screen) {
+    setenv("SDL_VIDEODRIVER", "offscreen", 1);
+    SceneHarness h(nullptr, 1,
+                   fmt::format(R"({{"render": {{"auto_scale": false, "scale": {}}}}})", scale));
+    EXPECT_TRUE(h.load_file(kFixtures + "ui_overlay.json")) << h.last_error();
+    const std::string file = h.data_dir() + "/shot.png";
+    RunOptions o;
+    o.frames = 3;
+    o.screenshots = {{0.0, file}};
+    EXPECT_EQ(run_windowed(h.loop(), o), 0);
+    *box_on_screen = Camera::main()->world_to_screen_point(Vec3(-0.5f, 0.5f, -0.5f));
+    auto img = ImageData::load(file);
+    EXPECT_TRUE(img) << img.error();
+    if (const char* out = std::getenv("KV_SCALED_TEST_PNG"))
+        (void)img->save_png(fmt::format("{}_{}.png", out, scale));
+    return img ? std::move(img.value()) : ImageData{};
+}
+
+// Pixels along a row from x0 to x1 whose red lies strictly between the two ends' values: the
+// width of the blur across an edge.
+int ramp(const ImageData& img, int y, int x0, int x1) {
+    const int a = img.pixel(x0, y)[0], b = img.pixel(x1, y)[0];
+    const int lo = std::min(a, b) + 3, hi = std::max(a, b) - 3;
+    int n = 0;
+    for (int x = std::min(x0, x1); x <= std::max(x0, x1); ++x) {
+        const int r = img.pixel(x, y)[0];
+        n += r > lo && r < hi;
+    }
+    return n;
+}
+
+std::string row(const ImageData& img, int y, int x0, int x1) {
+    std::string out;
+    for (int x = x0; x <= x1; ++x) out += std::to_string(img.pixel(x, y)[0]) + " ";
+    return out;
+}
+
+}  // namespace
+
+TEST(WindowedRunner, ALowSceneScaleBlursThe3DPassButLeavesTheUiAtFullResolution) {
+    Vec3 edge_full, edge_low;
+    const ImageData full = shot_at_scale(1.0f, &edge_full);
+    const ImageData low = shot_at_scale(0.25f, &edge_low);  // the 3D pass at 135 x 240
+    ASSERT_EQ(low.width(), 540);
+    ASSERT_EQ(low.height(), 960);
+    ASSERT_EQ(full.width(), 540);
+
+    // The panel with "GO!" and the bar are UI over opaque fills: the same pixels at both scales,
+    // text outline and antialiased edges included.
+    int differ = 0, checked = 0;
+    for (int y = 70; y < 250; ++y)
+        for (int x = 110; x < 430; ++x, ++checked) differ += full.pixel(x, y) != low.pixel(x, y);
+    for (int y = 842; y < 878; ++y)
+        for (int x = 70; x < 470; ++x, ++checked) differ += full.pixel(x, y) != low.pixel(x, y);
+    EXPECT_EQ(differ, 0) << "of " << checked << " UI pixels";
+    // The bar's left edge is one pixel wide over the blurred 3D behind it.
+    const auto inside = low.pixel(70, 860), outside = low.pixel(69, 860);
+    EXPECT_TRUE(inside[1] > 200 && inside[0] < 60) << int(inside[0]) << "," << int(inside[1]);
+    EXPECT_LT(outside[1], 200);
+
+    // The red box's left edge: a step at full scale, a ramp of several pixels when a quarter of
+    // the pixels are scaled up.
+    const int y = int(edge_full.y) + 20, x = int(edge_full.x);
+    EXPECT_NEAR(edge_low.x, edge_full.x, 0.5f) << "the camera sees the same picture";
+    EXPECT_LE(ramp(full, y, x - 12, x + 12), 1) << row(full, y, x - 12, x + 12);
+    EXPECT_GE(ramp(low, y, x - 12, x + 12), 3) << row(low, y, x - 12, x + 12);
+    EXPECT_GT(low.pixel(x + 12, y)[0], 120) << "the box is still drawn, scaled to the window";
 }
