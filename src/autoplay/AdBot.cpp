@@ -1,5 +1,7 @@
 #include "autoplay/AdBot.h"
 
+#include "autoplay/BotScreen.h"
+
 #include "platform/ads/HouseAdOverlay.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -20,11 +22,8 @@ uint64_t ad_draw(uint64_t& s) {
 }
 
 // A shown, pressable element by name, or null.
-GameObject* pressable(const char* name) {
-    GameObject* go = GameObject::find(name);
-    if (!go) return nullptr;
-    if (auto* b = go->get_component<Button>(); b && !b->interactable) return nullptr;
-    return UiSystem::screen_rect(go).empty() ? nullptr : go;
+GameObject* pressable(const std::string& name) {
+    return BotScreen::shown(name);
 }
 }  // namespace
 
@@ -42,7 +41,7 @@ bool AdBot::advance() {
             return false;
         case Step::wait: {
             if (--frames_ > 0) return true;
-            GameObject* t = pressable(target_.c_str());
+            GameObject* t = pressable(target_);
             if (!t) {
                 step_ = Step::idle;  // the screen changed meanwhile
                 return false;
@@ -66,7 +65,7 @@ bool AdBot::advance() {
 }
 
 bool AdBot::poll_overlay() {
-    if (!GameObject::find(HouseAdOverlay::kRoot)) {
+    if (!BotScreen::find(HouseAdOverlay::kRoot)) {
         // A press aimed under an overlay that has gone is dropped.
         if (step_ != Step::idle && target_ == HouseAdOverlay::kCloseButton) step_ = Step::idle;
         return false;

@@ -56,7 +56,7 @@ bool MenuBot::poll() {
         }
         case Step::wait: {
             if (--frames_ > 0) return true;
-            GameObject* t = GameObject::find(target_);
+            GameObject* t = BotScreen::find(target_);
             if (!t || UiSystem::screen_rect(t).empty()) {
                 step_ = Step::look;  // the screen changed meanwhile
                 return false;

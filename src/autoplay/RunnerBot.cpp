@@ -103,7 +103,8 @@ bool RunnerBot::press_button(const char* name) {
 }
 
 bool RunnerBot::poll() {
-    PlayerControl* runner = GameObject::find_object_of_type<PlayerControl>();
+    PlayerControl* runner =
+        runner_.get([] { return GameObject::find_object_of_type<PlayerControl>(); });
     if (!runner) {
         pressing_.clear();
         drag_ = Drag::none;

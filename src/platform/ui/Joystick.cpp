@@ -4,6 +4,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/ui/Canvas.h"
+#include "platform/ui/LiveList.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiLayout.h"
 
@@ -127,4 +128,5 @@ void Joystick::on_activation_changed(bool active) {
     // Only the pose here: toggling the ring's active flag while activation spreads is unsafe;
     // settle() hides it on the next UI update.
     if (!active) reset_pose();
+    LiveList<Joystick>::changed(this, active);
 }

@@ -5,6 +5,7 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
+#include "platform/ui/LiveList.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiLayout.h"
 
@@ -125,4 +126,8 @@ void ScrollRect::tick(float dt) {
     }
     scroll_by(velocity_ * dt);
     velocity_ *= std::pow(std::clamp(deceleration_rate, 0.0f, 1.0f), dt);
+}
+
+void ScrollRect::on_activation_changed(bool active) {
+    LiveList<ScrollRect>::changed(this, active);
 }
