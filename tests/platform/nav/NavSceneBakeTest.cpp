@@ -12,7 +12,7 @@
 
 namespace {
 
-float flat_distance(const Vec3& a, const Vec3& b) {
+float bake_flat_distance(const Vec3& a, const Vec3& b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
 }
 
@@ -36,7 +36,7 @@ TEST(NavSceneBake, UsesStaticSolidCollidersOnly) {
         const std::optional<Vec3> q = mesh.nearest_point(p.at, Vec3(2, 1, 2));
         ASSERT_TRUE(q.has_value()) << p.what;
         EXPECT_NEAR(q->y, 0.0f, 0.05f) << p.what;
-        EXPECT_EQ(flat_distance(*q, p.at) > 0.5f, p.cut) << p.what;
+        EXPECT_EQ(bake_flat_distance(*q, p.at) > 0.5f, p.cut) << p.what;
     }
 }
 
@@ -47,7 +47,7 @@ TEST(NavSceneBake, AgentWalksRoundTheWallAndANewSceneBakesAgain) {
     ASSERT_TRUE(agent->SetDestination(Vec3(-2, 0, 35))) << "bakes on first need";
     EXPECT_GT(agent->steering_target().x, 1.0f) << "the first corner is at the gap";
     h.step_seconds(12);
-    EXPECT_LT(flat_distance(agent->transform()->position(), Vec3(-2, 0, 35)), 0.3f);
+    EXPECT_LT(bake_flat_distance(agent->transform()->position(), Vec3(-2, 0, 35)), 0.3f);
 
     // The next scene is baked afresh: its floor is somewhere else.
     h.world().replace_scene("Second");
@@ -59,7 +59,7 @@ TEST(NavSceneBake, AgentWalksRoundTheWallAndANewSceneBakesAgain) {
     NavMeshAgent* a = h.get<NavMeshAgent>("a");
     ASSERT_TRUE(a->SetDestination(Vec3(53, 0, 3)));
     h.step_seconds(4);
-    EXPECT_LT(flat_distance(a->transform()->position(), Vec3(53, 0, 3)), 0.3f);
+    EXPECT_LT(bake_flat_distance(a->transform()->position(), Vec3(53, 0, 3)), 0.3f);
 }
 
 // Where the walker ends after game code moved and turned it early on, then sent it round the
