@@ -14,7 +14,7 @@
 #include "platform/ui/UiSystem.h"
 
 namespace {
-constexpr int kHoldFrames = 3;
+constexpr int kShopHoldFrames = 3;
 constexpr int kVideoPatienceFrames = 60 * 45;  // longer than the longest rewarded video
 constexpr int kNoVideoFrames = 180;  // the video shows within this, or there is none
 constexpr float kPagerRow = 925.0f;  // screen y of the outer pager's strip below the cards
@@ -218,8 +218,8 @@ bool ShopBot::step_action() {
                 }
             }
             ++frame_;
-            Input::set_pointer(at_, frame_ <= kHoldFrames);
-            done = frame_ > kHoldFrames;
+            Input::set_pointer(at_, frame_ <= kShopHoldFrames);
+            done = frame_ > kShopHoldFrames;
             break;
         }
         case Action::Kind::drag: {

@@ -9,7 +9,7 @@
 #include "swing/SwingArea.h"
 
 namespace {
-constexpr int kHoldFrames = 3;  // a tap lasts a few frames
+constexpr int kSwingHoldFrames = 3;  // a tap lasts a few frames
 // The press begins this far (degrees) before the far turn, so that the click, on lifting the
 // thumb, lands about at the turn.
 constexpr float kLead = 3.0f;
@@ -17,7 +17,7 @@ constexpr float kLead = 3.0f;
 
 bool SwingBot::poll() {
     if (pressing_) {
-        if (++held_frames_ < kHoldFrames) {
+        if (++held_frames_ < kSwingHoldFrames) {
             Input::set_pointer(at_, true);
             return true;
         }

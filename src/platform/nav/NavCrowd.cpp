@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int k_max_query_nodes = 4096;
+constexpr int k_crowd_query_nodes = 4096;
 constexpr int k_max_plan_polys = 4096;
-constexpr int k_max_corners = 256;
+constexpr int k_crowd_corners = 256;
 // dtCrowd sizes every corridor for 256 polygons; longer paths are cut and replanned en route.
 constexpr int k_corridor_polys = 255;
 constexpr int k_replan_below_polys = 64;
@@ -134,11 +134,11 @@ struct NavCrowd::Impl {
         if (a.truncated) {
             query->closestPointOnPoly(polys[k_corridor_polys - 1], &end.x, &corridor_end.x,
                                       nullptr);
-            std::vector<Vec3> pts(k_max_corners);
+            std::vector<Vec3> pts(k_crowd_corners);
             int npts = 0;
             query->findStraightPath(&corridor_end.x, &end.x, polys.data() + k_corridor_polys - 1,
                                     n - k_corridor_polys + 1, &pts[0].x, nullptr, nullptr, &npts,
-                                    k_max_corners);
+                                    k_crowd_corners);
             a.tail_length = path_length(pts, npts);
             n = k_corridor_polys;
         }
@@ -162,13 +162,13 @@ struct NavCrowd::Impl {
         const dtCrowdAgent* ag = detour(a);
         if (!ag || !a.has_target) return 0;
         if (a.remaining_valid) return a.remaining;
-        std::vector<Vec3> pts(k_max_corners);
+        std::vector<Vec3> pts(k_crowd_corners);
         int npts = 0;
         query->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
                                 ag->corridor.getPathCount(), &pts[0].x, nullptr, nullptr, &npts,
-                                k_max_corners);
+                                k_crowd_corners);
         float sum = path_length(pts, npts);
-        if (npts == k_max_corners)
+        if (npts == k_crowd_corners)
             sum += glm::length(Vec3(ag->corridor.getTarget()[0], ag->corridor.getTarget()[1],
                                     ag->corridor.getTarget()[2]) -
                                pts[npts - 1]);
@@ -196,7 +196,7 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int max_agents, float max_radius)
     impl_->crowd = dtAllocCrowd();
     impl_->query = dtAllocNavMeshQuery();
     if (!nav || !impl_->crowd->init(max_agents, max_radius, nav) ||
-        dtStatusFailed(impl_->query->init(nav, k_max_query_nodes))) {
+        dtStatusFailed(impl_->query->init(nav, k_crowd_query_nodes))) {
         Log::error("navigation: the crowd could not be set up");
         return;
     }

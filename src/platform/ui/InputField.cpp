@@ -5,8 +5,8 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
-#include "platform/ui/LiveList.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLiveList.h"
 
 namespace {
 bool is_continuation(unsigned char c) {
@@ -161,5 +161,5 @@ void InputField::changed() {
 }
 
 void InputField::on_activation_changed(bool active) {
-    LiveList<InputField>::changed(this, active);
+    UiLiveList<InputField>::changed(this, active);
 }

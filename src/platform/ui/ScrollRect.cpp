@@ -5,9 +5,9 @@
 
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
-#include "platform/ui/LiveList.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiLiveList.h"
 
 namespace {
 constexpr float kStopSpeed = 1.0f;  // units per second below which a glide ends
@@ -129,5 +129,5 @@ void ScrollRect::tick(float dt) {
 }
 
 void ScrollRect::on_activation_changed(bool active) {
-    LiveList<ScrollRect>::changed(this, active);
+    UiLiveList<ScrollRect>::changed(this, active);
 }

@@ -11,12 +11,12 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/InputField.h"
-#include "platform/ui/LiveList.h"
 #include "platform/ui/Joystick.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiLiveList.h"
 
 namespace {
 template <typename T>
@@ -37,7 +37,7 @@ bool takes_presses(const GameObject* go) {
 // first of its kind on its object (as the tree walk that draws them sees them).
 template <typename T>
 std::vector<Ref<T>> shown_elements() {
-    std::vector<Ref<T>> out = LiveList<T>::of_current_world();
+    std::vector<Ref<T>> out = UiLiveList<T>::of_current_world();
     out.erase(std::remove_if(out.begin(), out.end(),
                              [](const Ref<T>& r) {
                                  const GameObject* go = r->game_object();

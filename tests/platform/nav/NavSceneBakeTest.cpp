@@ -12,7 +12,7 @@
 
 namespace {
 
-float flat_distance(const Vec3& a, const Vec3& b) {
+float bake_flat_distance(const Vec3& a, const Vec3& b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
 }
 
@@ -36,7 +36,7 @@ TEST(NavSceneBake, UsesStaticSolidCollidersOnly) {
         const std::optional<Vec3> q = mesh.nearest_point(p.at, Vec3(2, 1, 2));
         ASSERT_TRUE(q.has_value()) << p.what;
         EXPECT_NEAR(q->y, 0.0f, 0.05f) << p.what;
-        EXPECT_EQ(flat_distance(*q, p.at) > 0.5f, p.cut) << p.what;
+        EXPECT_EQ(bake_flat_distance(*q, p.at) > 0.5f, p.cut) << p.what;
     }
 }
 
@@ -47,7 +47,7 @@ TEST(NavSceneBake, AgentWalksRoundTheWallAndANewSceneBakesAgain) {
     ASSERT_TRUE(agent->SetDestination(Vec3(-2, 0, 35))) << "bakes on first need";
     EXPECT_GT(agent->steering_target().x, 1.0f) << "the first corner is at the gap";
     h.step_seconds(12);
-    EXPECT_LT(flat_distance(agent->transform()->position(), Vec3(-2, 0, 35)), 0.3f);
+    EXPECT_LT(bake_flat_distance(agent->transform()->position(), Vec3(-2, 0, 35)), 0.3f);
 
     // The next scene is baked afresh: its floor is somewhere else.
     h.world().replace_scene("Second");
@@ -59,7 +59,7 @@ TEST(NavSceneBake, AgentWalksRoundTheWallAndANewSceneBakesAgain) {
     NavMeshAgent* a = h.get<NavMeshAgent>("a");
     ASSERT_TRUE(a->SetDestination(Vec3(53, 0, 3)));
     h.step_seconds(4);
-    EXPECT_LT(flat_distance(a->transform()->position(), Vec3(53, 0, 3)), 0.3f);
+    EXPECT_LT(bake_flat_distance(a->transform()->position(), Vec3(53, 0, 3)), 0.3f);
 }
 
 // Where the walker ends after game code moved and turned it early on, then sent it round the
@@ -76,13 +76,18 @@ WalkerRun walk_round_the_wall(bool mesh_at_once) {
     if (mesh_at_once) NavSystem::current().set_mesh(NavSystem::bake_scene(h.world()).value());
     WalkerRun run;
     h.step();
+    // Reading what an agent has of a path needs no mesh: none can have one before it is in.
+    NavMeshAgent* agent = h.get<NavMeshAgent>("walker");
+    EXPECT_FALSE(agent->has_path());
+    EXPECT_EQ(agent->velocity(), Vec3(0.0f));
+    agent->set_is_stopped(false);
     run.baking_after_first_frame = NavSystem::current().baking();
     Transform* walker = h.object("walker")->transform();
     walker->set_position(Vec3(-2.5f, 0, 6));
     h.step(3);
     walker->set_euler_angles(Vec3(0, 90, 0));
     h.step(2);
-    EXPECT_TRUE(h.get<NavMeshAgent>("walker")->SetDestination(Vec3(-2, 0, 35)));
+    EXPECT_TRUE(agent->SetDestination(Vec3(-2, 0, 35)));
     h.step_seconds(3);
     run.position = walker->position();
     run.rotation = walker->rotation();
@@ -92,7 +97,7 @@ WalkerRun walk_round_the_wall(bool mesh_at_once) {
 TEST(NavSceneBake, TheFirstFrameBakesOnAWorkerAndTheWalkEndsAsWithTheMeshAtOnce) {
     const WalkerRun background = walk_round_the_wall(false);
     const WalkerRun at_once = walk_round_the_wall(true);
-    EXPECT_TRUE(background.baking_after_first_frame) << "no frame waits for the bake";
+    EXPECT_TRUE(background.baking_after_first_frame) << "no frame or path read waits for the bake";
     EXPECT_FALSE(at_once.baking_after_first_frame);
     // Bit for bit: the same seed must give the same run however the mesh was made.
     EXPECT_EQ(background.position, at_once.position);

@@ -19,14 +19,14 @@
 
 namespace {
 
-const std::string kFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";
+const std::string kRunnerFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";
 
 }  // namespace
 
 TEST(WindowedRunner, SavesScreenshotsAtTheirGameTimesAndStopsAtTheLimit) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SceneHarness h;
-    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+    ASSERT_TRUE(h.load_file(kRunnerFixtures + "box_on_ground.json")) << h.last_error();
     LogLines log;
     const std::string a = h.data_dir() + "/a.png", b = h.data_dir() + "/b.png";
     RunOptions o;

@@ -1,5 +1,5 @@
 #pragma once
-// LiveList<T>: the components of one UI kind that are live now (enabled, on an active object of
+// UiLiveList<T>: the components of one UI kind that are live now (enabled, on an active object of
 // a loaded scene), kept up to date as they come and go through on_activation_changed, so that
 // the UI pass visits them without walking the whole UI tree each frame. Handles, not pointers:
 // a world torn down without hooks leaves entries that simply read null.
@@ -10,7 +10,7 @@
 #include "platform/core/World.h"
 
 template <typename T>
-class LiveList {
+class UiLiveList {
 public:
     /// Records a change of the component's live state.
     static void changed(T* c, bool live) {
