@@ -133,6 +133,8 @@ void NavSystem::install(const NavMesh& mesh) {
             tell_refused(*a);
             continue;
         }
+        // Every navigation step holds an agent without a path in place.
+        crowd_->set_stopped(a->crowd_id_, true);
         if (!a->waiting_moved_) continue;
         crowd_->warp(a->crowd_id_, a->waiting_move_);
         crowd_->reset_path(a->crowd_id_);

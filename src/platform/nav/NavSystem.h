@@ -45,6 +45,9 @@ public:
     const NavMesh& mesh();
     /// The crowd on that mesh, or null; a bake under way is waited for.
     NavCrowd* crowd();
+    /// The crowd if its mesh is in, without waiting for a bake: no agent has a path before it is,
+    /// so what an agent reads of its path is the same either way.
+    NavCrowd* ready_crowd() { return crowd_.get(); }
     /// True while a bake runs (or has ended) on the worker and nothing has needed its mesh yet.
     bool baking() const { return baking_.valid(); }
     /// Drops the mesh and the crowd; the next need bakes again.

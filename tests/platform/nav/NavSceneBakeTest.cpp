@@ -76,13 +76,18 @@ WalkerRun walk_round_the_wall(bool mesh_at_once) {
     if (mesh_at_once) NavSystem::current().set_mesh(NavSystem::bake_scene(h.world()).value());
     WalkerRun run;
     h.step();
+    // Reading what an agent has of a path needs no mesh: none can have one before it is in.
+    NavMeshAgent* agent = h.get<NavMeshAgent>("walker");
+    EXPECT_FALSE(agent->has_path());
+    EXPECT_EQ(agent->velocity(), Vec3(0.0f));
+    agent->set_is_stopped(false);
     run.baking_after_first_frame = NavSystem::current().baking();
     Transform* walker = h.object("walker")->transform();
     walker->set_position(Vec3(-2.5f, 0, 6));
     h.step(3);
     walker->set_euler_angles(Vec3(0, 90, 0));
     h.step(2);
-    EXPECT_TRUE(h.get<NavMeshAgent>("walker")->SetDestination(Vec3(-2, 0, 35)));
+    EXPECT_TRUE(agent->SetDestination(Vec3(-2, 0, 35)));
     h.step_seconds(3);
     run.position = walker->position();
     run.rotation = walker->rotation();
@@ -92,7 +97,7 @@ WalkerRun walk_round_the_wall(bool mesh_at_once) {
 TEST(NavSceneBake, TheFirstFrameBakesOnAWorkerAndTheWalkEndsAsWithTheMeshAtOnce) {
     const WalkerRun background = walk_round_the_wall(false);
     const WalkerRun at_once = walk_round_the_wall(true);
-    EXPECT_TRUE(background.baking_after_first_frame) << "no frame waits for the bake";
+    EXPECT_TRUE(background.baking_after_first_frame) << "no frame or path read waits for the bake";
     EXPECT_FALSE(at_once.baking_after_first_frame);
     // Bit for bit: the same seed must give the same run however the mesh was made.
     EXPECT_EQ(background.position, at_once.position);
