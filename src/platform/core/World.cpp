@@ -27,7 +27,7 @@ size_t World::next_state_index() {
     return next++;
 }
 
-World::World() {
+World::World() : types_(std::make_unique<Registry>()) {
     if (!g_current) g_current = this;
     touch_lookups();
 }
@@ -81,7 +81,7 @@ GameObject* World::create_object(const std::string& name, int scene_id) {
 }
 
 void World::on_component_attached(Component* c) {
-    c->type_ = Registry::global().find(std::type_index(typeid(*c)));
+    c->type_ = types_->find(std::type_index(typeid(*c)));
     index_.add_component(c, ++next_serial_);
     touch_lookups();
     if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);

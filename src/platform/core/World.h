@@ -17,6 +17,7 @@
 
 class GameObject;
 class Component;
+class Registry;
 class Behaviour;
 class Transform;
 
@@ -110,6 +111,8 @@ public:
     /// This world's handle table (the objects made while it is current take their slots here).
     HandleTable& handles() { return handles_; }
     WorldId id() const { return handles_.id(); }
+    /// The component types this world's scenes and copies know (each run registers its own).
+    Registry& types() { return *types_; }
     /// The clock, random stream, pause and quit state of this world's run.
     RunState& run() { return run_; }
     /// The state of an engine system in this world (its tweens, its animators, its agents, its
@@ -160,6 +163,7 @@ private:
                            std::unordered_map<const Object*, Object*>& remap);
 
     RunState run_;
+    std::unique_ptr<Registry> types_;
     std::vector<std::shared_ptr<void>> states_;  // outlive the objects, whose teardown uses them
     HandleTable handles_;  // declared first: it outlives every object that holds a slot in it
     template <typename T>

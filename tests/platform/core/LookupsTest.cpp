@@ -69,9 +69,9 @@ class Lookups : public ::testing::Test {
 protected:
     Lookups() {
         // Registered, so that copies carry them.
-        Registry::global().add_plain<Wheel>("LookupsTest.Wheel");
-        Registry::global().add_plain<Door>("LookupsTest.Door");
-        Registry::global().add_plain<Other>("LookupsTest.Other");
+        world.types().add_plain<Wheel>("LookupsTest.Wheel");
+        world.types().add_plain<Door>("LookupsTest.Door");
+        world.types().add_plain<Other>("LookupsTest.Other");
         world.make_current();
     }
     // A car with two wheels and a door under it, tagged Player.
