@@ -33,9 +33,9 @@ static std::string puppets(int n) {
 
 static void BM_AnimatorStep(benchmark::State& state) {
     Assets::set_root(std::string(KV_SOURCE_DIR) + "/assets");
-    register_engine_types(Registry::global());
     World world;
     world.make_current();
+    register_engine_types(world.types());
     auto loaded = SceneLoader::load_scene_text(world, puppets(int(state.range(0))), "bench");
     if (!loaded) {
         state.SkipWithError(loaded.error().c_str());

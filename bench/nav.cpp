@@ -1,6 +1,7 @@
-// Baking navigation meshes: the race scene itself (what the game bakes when it loads; the
-// budget is 100 ms), and a course-sized stand-in: a 12 m x 250 m strip with side walls, stage
-// walls and a dozen obstacle boxes. Also a path along the course and a frame of four racers.
+// Baking navigation meshes: the race scene itself (what the game bakes on a worker when it
+// loads; the budget is 100 ms) and reading its geometry (what its first frame does), and a
+// course-sized stand-in: a 12 m x 250 m strip with side walls, stage walls and a dozen obstacle
+// boxes. Also a path along the course and a frame of four racers.
 #include <benchmark/benchmark.h>
 
 #include "platform/core/GameObject.h"
@@ -32,6 +33,23 @@ static void BM_BakeRaceScene(benchmark::State& state) {
     state.counters["polygons"] = polys;
 }
 BENCHMARK(BM_BakeRaceScene)->Unit(benchmark::kMillisecond);
+
+// What the race's first frame still does on the main thread: read the walkable geometry that the
+// worker then bakes.
+static void BM_RaceSceneGeometry(benchmark::State& state) {
+    SceneHarness h(register_game_types);
+    if (!h.load_scene("GamePlay")) {
+        state.SkipWithError(h.last_error().c_str());
+        return;
+    }
+    int triangles = 0;
+    for (auto _ : state) {
+        triangles = NavSystem::scene_geometry(h.world()).triangle_count();
+        benchmark::DoNotOptimize(triangles);
+    }
+    state.counters["triangles"] = triangles;
+}
+BENCHMARK(BM_RaceSceneGeometry)->Unit(benchmark::kMicrosecond);
 
 static NavGeometry course() {
     NavGeometry g;

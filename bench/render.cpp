@@ -5,8 +5,10 @@
 // (glFinish: each frame's drawing done before the next starts). Each pass reports frames per
 // second and the p50 / p95 / p99 frame time. On software GL the rasteriser runs on the CPU too:
 //   LP_NUM_THREADS=2 build/release/bench/bench_render [SceneName] [frames] [WxH] [scale|auto]
+//   [linear|nearest]
 // WxH is the window (540x960); the 3D pass draws at `scale` of it (1), or at the scale chosen
-// from the frame times as the windowed game does ("auto", from the render settings).
+// from the frame times as the windowed game does ("auto", from the render settings), and
+// reaches the window "linear" or "nearest" (the render settings' filter when not given).
 // A named scene (GamePlay) is played by the autoplay bot.
 // With no scene name (or "-") it draws a generated course: ground pieces for six stages, rows of
 // dumbbells, four puppet racers with their pushers, and a screen canvas with a bar and text.
@@ -179,7 +181,7 @@ PassResult run_pass(Window& w, const BenchOptions& b, bool finish) {
         return out;
     }
     WindowFrame frame;
-    if (Status s = frame.init(Assets::root()); !s) {
+    if (Status s = frame.init(Assets::root(), b.scale.nearest); !s) {
         std::fprintf(stderr, "bench_render: %s\n", s.error().c_str());
         return out;
     }
@@ -268,9 +270,10 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string scale_arg = argc > 4 ? argv[4] : "1";
+    Settings::load("");
+    b.scale = RenderScaleConfig::from_settings();
+    if (argc > 5) b.scale.nearest = std::string(argv[5]) == "nearest";
     if (scale_arg == "auto") {
-        Settings::load("");
-        b.scale = RenderScaleConfig::from_settings();
         b.scale.automatic = true;
     } else {
         b.scale.automatic = false;
@@ -292,10 +295,11 @@ int main(int argc, char** argv) {
     if (!queued.ok || !finished.ok) return 1;
     const RenderStats& st = finished.stats;
     const char* threads = std::getenv("LP_NUM_THREADS");
-    std::printf("render benchmark: %s, %d frames at %dx%d, 3D scale %s, %s, LP_NUM_THREADS=%s\n",
-                b.scene.empty() ? "generated course" : b.scene.c_str(), b.frames, w.width(),
-                w.height(), scale_arg.c_str(), w.gl_description().c_str(),
-                threads ? threads : "(unset)");
+    std::printf(
+        "render benchmark: %s, %d frames at %dx%d, 3D scale %s (%s), %s, LP_NUM_THREADS=%s\n",
+        b.scene.empty() ? "generated course" : b.scene.c_str(), b.frames, w.width(), w.height(),
+        scale_arg.c_str(), b.scale.nearest ? "nearest" : "linear", w.gl_description().c_str(),
+        threads ? threads : "(unset)");
     std::printf(
         "  items %zu, drawn %u instances in %u draw calls, culled %u, shadow casters %u, "
         "%llu triangles\n",

@@ -66,13 +66,23 @@ function(kv_test name dir)
   kv_pch(${name} TEST)
   target_compile_definitions(${name} PRIVATE
     KV_SOURCE_DIR="${CMAKE_SOURCE_DIR}" KV_BINARY_DIR="${CMAKE_BINARY_DIR}")
-  # Suites that open a GL context carry the label "gl": the sanitizer job runs them without leak
-  # checks, since software GL's drivers leak and are unloaded before their stacks can be read.
+  # Suites that open a GL context carry the label "gl" and run without leak checks in the
+  # sanitizer build, since software GL's drivers leak and are unloaded before their stacks can be
+  # read. They are also the slowest (whole runs of the app): a higher cost starts them first, so
+  # a fresh build's ctest, which has no timings yet, does not leave them for last.
+  # Each environment property carries one variable: the discovery script splits longer lists.
   set(labels unit)
+  set(cost 1)
+  set(env_change)
   if(name IN_LIST KV_GL_SUITES)
     set(labels gl)
+    set(cost 10)
+    if(KESTROVAN_SANITIZE)
+      set(env_change ENVIRONMENT_MODIFICATION "ASAN_OPTIONS=string_append::detect_leaks=0")
+    endif()
   endif()
   gtest_discover_tests(${name} WORKING_DIRECTORY ${CMAKE_SOURCE_DIR} DISCOVERY_TIMEOUT 60
-    PROPERTIES LABELS "${labels}" ENVIRONMENT "SDL_VIDEODRIVER=offscreen\\;ALSOFT_DRIVERS=null")
+    PROPERTIES LABELS "${labels}" COST ${cost} ENVIRONMENT "SDL_VIDEODRIVER=offscreen"
+    ${env_change})
 endfunction()
 include(GoogleTest)

@@ -3,6 +3,7 @@
 #include "platform/anim/AnimatorSystem.h"
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/core/World.h"
 #include "platform/physics/PhysicsSystem.h"
 #include "platform/render/RenderTypes.h"
 #include "platform/ui/UiTypes.h"
@@ -10,19 +11,15 @@
 namespace fuzz {
 
 /// The component types a scene or prefab file may name, as the game registers them (the
-/// navigation types aside: baking needs a running scene).
-inline void register_scene_types() {
-    static const bool done = [] {
-        Registry& r = Registry::global();
-        register_core_types(r);
-        register_physics_types(r);
-        register_render_types(r);
-        register_anim_types(r);
-        register_audio_types(r);
-        register_ui_types(r);
-        return true;
-    }();
-    (void)done;
+/// navigation types aside: baking needs a running scene), in a world's own registry.
+inline void register_scene_types(World& world) {
+    Registry& r = world.types();
+    register_core_types(r);
+    register_physics_types(r);
+    register_render_types(r);
+    register_anim_types(r);
+    register_audio_types(r);
+    register_ui_types(r);
 }
 
 }  // namespace fuzz

@@ -6,9 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::init_once();
-    fuzz::register_scene_types();
     World world;
     world.make_current();
+    fuzz::register_scene_types(world);
     auto root = SceneLoader::prefab_from_text(world, fuzz::text(data, size), "fuzz.json");
     if (root) world.instantiate(root.value());
     world.replace_scene("");

@@ -6,9 +6,9 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::init_once();
-    fuzz::register_scene_types();
     World world;
     world.make_current();
+    fuzz::register_scene_types(world);
     auto loaded = SceneLoader::load_scene_text(world, fuzz::text(data, size), "fuzz.json");
     (void)loaded;
     world.replace_scene("");

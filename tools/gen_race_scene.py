@@ -120,6 +120,10 @@ OPPONENT_OVERRIDES = {}
 RACE_UI_OVERRIDES = {}
 
 
+# How many navigation agents the race's crowd holds at once (its NavCrowdSettings).
+NAV_MAX_AGENTS = 8
+
+
 def mat(name):
     return "materials/race/%s.json" % name
 
@@ -526,6 +530,9 @@ def scene():
     # Begins the race once the scene has loaded (until the race screen's Play button does).
     if not prefab_exists(RACE_UI_PREFAB):
         objects.append(obj("race_starter", "RaceStarter", components=[comp("RaceStarter")]))
+    # The crowd's room: the three opponents and a few to spare.
+    objects.append(obj("navigation", "Navigation",
+                       components=[comp("NavCrowdSettings", max_agents=NAV_MAX_AGENTS)]))
     return {"objects": objects}
 
 

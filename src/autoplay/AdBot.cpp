@@ -1,5 +1,7 @@
 #include "autoplay/AdBot.h"
 
+#include "autoplay/BotScreen.h"
+
 #include "platform/ads/HouseAdOverlay.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
@@ -7,12 +9,12 @@
 #include "platform/ui/UiSystem.h"
 
 namespace {
-constexpr int kHoldFrames = 3;
+constexpr int kAdHoldFrames = 3;
 constexpr const char* kCoinVideo = "btn_x3coin";
 constexpr const char* kBoostVideo = "SpeedBoost";  // the boost button's object
 
 // splitmix64: every draw well mixed, so one-in-two choices do not fall into a pattern.
-uint64_t next(uint64_t& s) {
+uint64_t ad_draw(uint64_t& s) {
     uint64_t z = (s += 0x9e3779b97f4a7c15ULL);
     z = (z ^ (z >> 30)) * 0xbf58476d1ce4e5b9ULL;
     z = (z ^ (z >> 27)) * 0x94d049bb133111ebULL;
@@ -20,11 +22,8 @@ uint64_t next(uint64_t& s) {
 }
 
 // A shown, pressable element by name, or null.
-GameObject* pressable(const char* name) {
-    GameObject* go = GameObject::find(name);
-    if (!go) return nullptr;
-    if (auto* b = go->get_component<Button>(); b && !b->interactable) return nullptr;
-    return UiSystem::screen_rect(go).empty() ? nullptr : go;
+GameObject* pressable(const std::string& name) {
+    return BotScreen::shown(name);
 }
 }  // namespace
 
@@ -42,7 +41,7 @@ bool AdBot::advance() {
             return false;
         case Step::wait: {
             if (--frames_ > 0) return true;
-            GameObject* t = pressable(target_.c_str());
+            GameObject* t = pressable(target_);
             if (!t) {
                 step_ = Step::idle;  // the screen changed meanwhile
                 return false;
@@ -50,7 +49,7 @@ bool AdBot::advance() {
             at_ = UiSystem::screen_rect(t).center();
             Input::set_pointer(at_, true);
             step_ = Step::down;
-            frames_ = kHoldFrames;
+            frames_ = kAdHoldFrames;
             return true;
         }
         case Step::down:
@@ -66,14 +65,14 @@ bool AdBot::advance() {
 }
 
 bool AdBot::poll_overlay() {
-    if (!GameObject::find(HouseAdOverlay::kRoot)) {
+    if (!BotScreen::find(HouseAdOverlay::kRoot)) {
         // A press aimed under an overlay that has gone is dropped.
         if (step_ != Step::idle && target_ == HouseAdOverlay::kCloseButton) step_ = Step::idle;
         return false;
     }
     if (step_ == Step::idle) {
         if (GameObject* close = pressable(HouseAdOverlay::kCloseButton))
-            begin(close, 15 + int(next(rng_) % 30));
+            begin(close, 15 + int(ad_draw(rng_) % 30));
         // A press of ours begun before the ad (a video button) has done its work.
     } else if (target_ != HouseAdOverlay::kCloseButton && step_ == Step::wait) {
         step_ = Step::idle;
@@ -85,7 +84,7 @@ bool AdBot::poll_overlay() {
 bool AdBot::wanted(const Ref<GameObject>& screen, Ref<GameObject>& seen, bool& take, int one_in) {
     if (screen != seen) {
         seen = screen;
-        take = next(rng_) % uint64_t(one_in) == 0;
+        take = ad_draw(rng_) % uint64_t(one_in) == 0;
     }
     return take;
 }
@@ -96,13 +95,13 @@ bool AdBot::poll_offers() {
         // One win panel in two: the button is pressed once, while the coins are being paid.
         if (wanted(Ref<GameObject>(coin), seen_panel_, take_panel_, 2)) {
             take_panel_ = false;
-            begin(coin, 20 + int(next(rng_) % 20));
+            begin(coin, 20 + int(ad_draw(rng_) % 20));
             return advance();
         }
     }
     if (GameObject* boost = pressable(kBoostVideo)) {
         // One race in two, a few seconds into the race.
-        if (Ref<GameObject>(boost) != seen_boost_) boost_wait_ = 120 + int(next(rng_) % 360);
+        if (Ref<GameObject>(boost) != seen_boost_) boost_wait_ = 120 + int(ad_draw(rng_) % 360);
         if (wanted(Ref<GameObject>(boost), seen_boost_, take_boost_, 2) && --boost_wait_ <= 0) {
             take_boost_ = false;
             begin(boost, 1);

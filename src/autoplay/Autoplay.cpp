@@ -5,6 +5,7 @@
 #include "autoplay/MenuBot.h"
 #include "autoplay/RunnerBot.h"
 #include "autoplay/ShopBot.h"
+#include "autoplay/Sighting.h"
 #include "autoplay/SwingBot.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
@@ -44,7 +45,7 @@ public:
             return;
         }
         // A thumb goes to the stick only once the joystick is on screen.
-        if (!GameObject::find_object_of_type<Joystick>()) {
+        if (!joystick_.get([] { return GameObject::find_object_of_type<Joystick>(); })) {
             release_stick();
             return;
         }
@@ -63,6 +64,7 @@ private:
     ShopBot shop_;
     HeroBot hero_;
     SwingBot swing_;
+    Sighting<Joystick> joystick_;
 };
 }  // namespace
 

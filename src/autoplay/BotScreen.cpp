@@ -1,5 +1,9 @@
 #include "autoplay/BotScreen.h"
 
+#include <unordered_map>
+
+#include "autoplay/Sighting.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"
@@ -10,8 +14,18 @@ uint64_t next(uint64_t& s) {
     return s >> 33;
 }
 
-GameObject* shown(const char* name) {
-    GameObject* go = GameObject::find(name);
+GameObject* find(const std::string& name) {
+    static std::unordered_map<std::string, Sighting<GameObject>> seen;
+    return seen[name].get([&] { return GameObject::find(name); });
+}
+
+GameObject* find_tagged(const std::string& tag) {
+    static std::unordered_map<std::string, Sighting<GameObject>> seen;
+    return seen[tag].get([&] { return GameObject::find_with_tag(tag); });
+}
+
+GameObject* shown(const std::string& name) {
+    GameObject* go = find(name);
     if (!go) return nullptr;
     if (auto* b = go->get_component<Button>(); b && !b->interactable) return nullptr;
     return UiSystem::screen_rect(go).empty() ? nullptr : go;

@@ -90,7 +90,8 @@ Dumble_type* nearest_dumbbell(SubLevelDetails& st, dumbel_color clr, const Vec3&
 
 bool HeroBot::poll() {
     ++frame_;
-    PlayerController* hero = GameObject::find_object_of_type<PlayerController>();
+    PlayerController* hero =
+        hero_.get([] { return GameObject::find_object_of_type<PlayerController>(); });
     if (!hero || !hero->gameRun || hero->to_podium || !ControlGame::instance) {
         stage_ = -1;
         return false;

@@ -2,6 +2,7 @@
 // HeroBot: plays the hero of a race through the joystick only, as a thumb would. Each frame it
 // looks at the scene (where the hero, its dumbbells and its pusher are, what the stage holds, how
 // big the hero has grown) and writes one stick value. It never calls game code or moves objects.
+#include "autoplay/Sighting.h"
 #include "platform/core/Math.h"
 
 class PlayerController;
@@ -26,4 +27,5 @@ private:
     int sidestep_frames_ = 0;
     float sidestep_x_ = 1.0f;
     int frame_ = 0;
+    Sighting<PlayerController> hero_;
 };

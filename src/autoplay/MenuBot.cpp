@@ -13,8 +13,8 @@ using BotScreen::next;
 using BotScreen::shown;
 
 const char* const kNames[] = {"Ada", "Bo", "Cleo", "Dex", "Eli", "Fay", "Gus", "Hana"};
-constexpr int kBeatFrames = 20;  // a quick player takes about a third of a second to react
-constexpr int kHoldFrames = 3;  // a tap lasts a few frames
+constexpr int kMenuBeatFrames = 20;  // a quick player takes about a third of a second to react
+constexpr int kMenuHoldFrames = 3;  // a tap lasts a few frames
 
 }  // namespace
 
@@ -41,7 +41,7 @@ void MenuBot::begin(GameObject* target, Step after_press) {
     target_ = target->name();
     after_press_ = after_press;
     step_ = Step::wait;
-    frames_ = kBeatFrames + int(next(rng_) % 20);
+    frames_ = kMenuBeatFrames + int(next(rng_) % 20);
 }
 
 bool MenuBot::poll() {
@@ -56,7 +56,7 @@ bool MenuBot::poll() {
         }
         case Step::wait: {
             if (--frames_ > 0) return true;
-            GameObject* t = GameObject::find(target_);
+            GameObject* t = BotScreen::find(target_);
             if (!t || UiSystem::screen_rect(t).empty()) {
                 step_ = Step::look;  // the screen changed meanwhile
                 return false;
@@ -64,7 +64,7 @@ bool MenuBot::poll() {
             at_ = UiSystem::screen_rect(t).center();
             Input::set_pointer(at_, true);
             step_ = Step::press_down;
-            frames_ = kHoldFrames;
+            frames_ = kMenuHoldFrames;
             return true;
         }
         case Step::press_down:

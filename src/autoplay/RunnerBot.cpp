@@ -21,7 +21,7 @@ namespace {
 using BotScreen::next;
 using BotScreen::shown;
 
-constexpr int kBeatFrames = 30;  // half a second between seeing a screen and tapping it
+constexpr int kRunnerBeatFrames = 30;  // half a second between seeing a screen and tapping it
 constexpr int kTapFrames = 3;
 // Where the finger rests: low on the screen, over the track, clear of every button.
 const Vec2 kFingerHome{270.0f, 780.0f};
@@ -80,7 +80,7 @@ bool RunnerBot::press_button(const char* name) {
     if (pressing_ != name) {
         release();
         pressing_ = name;
-        beat_ = kBeatFrames + int(next(rng_) % 20);
+        beat_ = kRunnerBeatFrames + int(next(rng_) % 20);
         hold_ = kTapFrames;
         return true;
     }
@@ -103,7 +103,8 @@ bool RunnerBot::press_button(const char* name) {
 }
 
 bool RunnerBot::poll() {
-    PlayerControl* runner = GameObject::find_object_of_type<PlayerControl>();
+    PlayerControl* runner =
+        runner_.get([] { return GameObject::find_object_of_type<PlayerControl>(); });
     if (!runner) {
         pressing_.clear();
         drag_ = Drag::none;

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <string>
 
+#include "autoplay/Sighting.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 
@@ -44,4 +45,5 @@ private:
     Vec2 finger_{0.0f};
     Vec2 armed_from_{0.0f};
     float target_x_ = 0.0f;
+    Sighting<PlayerControl> runner_;
 };

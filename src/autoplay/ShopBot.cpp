@@ -1,5 +1,7 @@
 #include "autoplay/ShopBot.h"
 
+#include "autoplay/BotScreen.h"
+
 #include <cstdlib>
 
 #include "platform/core/GameObject.h"
@@ -12,23 +14,18 @@
 #include "platform/ui/UiSystem.h"
 
 namespace {
-constexpr int kHoldFrames = 3;
+constexpr int kShopHoldFrames = 3;
 constexpr int kVideoPatienceFrames = 60 * 45;  // longer than the longest rewarded video
 constexpr int kNoVideoFrames = 180;  // the video shows within this, or there is none
 constexpr float kPagerRow = 925.0f;  // screen y of the outer pager's strip below the cards
 constexpr float kSlowDrag = 324.0f;  // pixels: 0.3 of the outer pager, or over a card's width
 const int kPrices[] = {0, 150, 300, 450, 600};  // as the shop's price labels read
 
-GameObject* shown(const std::string& name) {
-    GameObject* go = GameObject::find(name);
-    if (!go) return nullptr;
-    if (auto* b = go->get_component<Button>(); b && !b->interactable) return nullptr;
-    return UiSystem::screen_rect(go).empty() ? nullptr : go;
-}
+using BotScreen::shown;
 
 // The number a label shows, or -1.
 int number_on(const std::string& name) {
-    GameObject* go = GameObject::find(name);
+    GameObject* go = BotScreen::find(name);
     Text* t = go ? go->get_component<Text>() : nullptr;
     if (!t || t->text.empty()) return -1;
     char* end = nullptr;
@@ -37,7 +34,7 @@ int number_on(const std::string& name) {
 }
 
 std::string text_on(const std::string& name) {
-    GameObject* go = GameObject::find(name);
+    GameObject* go = BotScreen::find(name);
     Text* t = go ? go->get_component<Text>() : nullptr;
     return t ? t->text : "";
 }
@@ -98,7 +95,7 @@ void ShopBot::drag(Vec2 from, Vec2 to, int frames) {
 bool ShopBot::poll(bool menu_idle) {
     if (!World::has_current()) return false;
     const int scene = World::current().active_scene();
-    const bool in_shop = GameObject::find("ShopUi") != nullptr;
+    const bool in_shop = BotScreen::find("ShopUi") != nullptr;
     if (scene != scene_) {
         scene_ = scene;
         plan_.clear();
@@ -130,7 +127,7 @@ void ShopBot::plan_visit() {
         // The first hero that still shows a buy button is the next one to buy.
         int hero = 5;
         for (int k = 1; k <= 4; ++k)
-            if (GameObject::find("Buy" + std::to_string(k))) {
+            if (BotScreen::find("Buy" + std::to_string(k))) {
                 hero = k;
                 break;
             }
@@ -160,7 +157,7 @@ void ShopBot::plan_after_buying(int hero) {
     chosen.kind = Action::Kind::wait;
     chosen.frames = 1;
     chosen.then = [hero](ShopBot& bot) {
-        if (!GameObject::find("Buy" + std::to_string(hero))) {
+        if (!BotScreen::find("Buy" + std::to_string(hero))) {
             bot.next_hero_ = hero + 1;
             bot.bought_ = true;
         }
@@ -221,8 +218,8 @@ bool ShopBot::step_action() {
                 }
             }
             ++frame_;
-            Input::set_pointer(at_, frame_ <= kHoldFrames);
-            done = frame_ > kHoldFrames;
+            Input::set_pointer(at_, frame_ <= kShopHoldFrames);
+            done = frame_ > kShopHoldFrames;
             break;
         }
         case Action::Kind::drag: {

@@ -1,5 +1,7 @@
 #include "autoplay/SwingBot.h"
 
+#include "autoplay/BotScreen.h"
+
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/UiSystem.h"
@@ -7,7 +9,7 @@
 #include "swing/SwingArea.h"
 
 namespace {
-constexpr int kHoldFrames = 3;  // a tap lasts a few frames
+constexpr int kSwingHoldFrames = 3;  // a tap lasts a few frames
 // The press begins this far (degrees) before the far turn, so that the click, on lifting the
 // thumb, lands about at the turn.
 constexpr float kLead = 3.0f;
@@ -15,7 +17,7 @@ constexpr float kLead = 3.0f;
 
 bool SwingBot::poll() {
     if (pressing_) {
-        if (++held_frames_ < kHoldFrames) {
+        if (++held_frames_ < kSwingHoldFrames) {
             Input::set_pointer(at_, true);
             return true;
         }
@@ -23,7 +25,7 @@ bool SwingBot::poll() {
         pressing_ = false;
         return true;
     }
-    GameObject* hero = GameObject::find_with_tag("Player");
+    GameObject* hero = BotScreen::find_tagged("Player");
     const PlayerSwing* swing = hero ? hero->get_component<PlayerSwing>() : nullptr;
     const SwingArea* area = swing && swing->isSwinging ? swing->area() : nullptr;
     if (!area) return false;
@@ -32,7 +34,7 @@ bool SwingBot::poll() {
     const bool past_far_turn =
         area->speedSwingDirection < 0.0f && area->moveAngle < -area->angle * 0.8f;
     if (!near_far_turn && !past_far_turn) return false;
-    GameObject* button = GameObject::find("btn_release");
+    GameObject* button = BotScreen::find("btn_release");
     if (!button || UiSystem::screen_rect(button).empty()) return false;
     at_ = UiSystem::screen_rect(button).center();
     Input::set_pointer(at_, true);

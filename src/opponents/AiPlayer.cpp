@@ -6,7 +6,6 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"
-#include "platform/core/Time.h"
 #include "race/BoxPush.h"
 #include "race/ControlGame.h"
 #include "race/Dumble_position.h"
@@ -221,14 +220,6 @@ void AiPlayer::on_collision_stay(const Collision& c) {
         stage->indexGround != ConstaneGame::IS_PUSH_BALL)
         return;
     RigidBall = c.rigidbody ? c.rigidbody : other->get_component<Rigidbody>();
-    // Driving it, the opponent's body carries the ball along at its own pace: moved by position,
-    // a kinematic body only nudges what it meets aside, and would walk through its ball.
-    const float dt = Time::delta_time();
-    if (isRunPushBall && RigidBall && !RigidBall->is_kinematic() && dt > 0.0f) {
-        const Vec3 v = RigidBall->velocity();
-        const float carry = RaceTuning::get().ball_step / dt;
-        if (v.z < carry) RigidBall->set_velocity(Vec3(v.x, v.y, carry));
-    }
 }
 
 void AiPlayer::on_controller_collider_hit(const ControllerColliderHit& hit) {

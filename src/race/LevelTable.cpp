@@ -11,7 +11,7 @@
 
 namespace {
 
-constexpr const char* kFile = "data/levels.json";
+constexpr const char* kLevelsFile = "data/levels.json";
 constexpr float kMinPace = 0.25f;
 constexpr float kMaxPace = 4.0f;
 constexpr int kMaxLevel = 1000000;
@@ -108,7 +108,7 @@ Result<std::shared_ptr<LevelTable>> LevelTable::load_asset(const std::string& pa
 }
 
 const LevelTable& LevelTable::get() {
-    auto loaded = Assets::load<LevelTable>(kFile);
+    auto loaded = Assets::load<LevelTable>(kLevelsFile);
     if (loaded) return *loaded.value();
     static const LevelTable empty;
     return empty;

@@ -9,7 +9,7 @@
 
 namespace {
 
-constexpr const char* kFile = "data/tuning.json";
+constexpr const char* kTuningFile = "data/tuning.json";
 
 // Reads one group of the file into the values `read` fills; keeps the first error in `error`.
 template <typename Fn>
@@ -123,7 +123,7 @@ Result<std::shared_ptr<RaceTuning>> RaceTuning::load_asset(const std::string& pa
 }
 
 const RaceTuning& RaceTuning::get() {
-    auto loaded = Assets::load<RaceTuning>(kFile);
+    auto loaded = Assets::load<RaceTuning>(kTuningFile);
     if (loaded) return *loaded.value();
     static const RaceTuning built_in;
     return built_in;

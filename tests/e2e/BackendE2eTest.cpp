@@ -33,7 +33,7 @@ bool has(const std::vector<std::string>& lines, const std::string& text) {
     return std::find(lines.begin(), lines.end(), text) != lines.end();
 }
 
-int stored_int(const std::string& data, const std::string& key) {
+int backend_stored_int(const std::string& data, const std::string& key) {
     auto s = KeyValueStore::open(data + "/progress.db");
     return s ? s.value()->get_int(key, -1) : -2;
 }
@@ -64,7 +64,7 @@ TEST(BackendE2e, ARemoteValueIsStoredAsItsLow32BitsAndAnOfflineStartKeepsIt) {
          {"RemoteConfig configured and ready!", "Fetching data...", "Fetch completed successfully!",
           "-----------Time Show Ads Over = 705032704"})
         EXPECT_TRUE(has(online, line)) << line;
-    EXPECT_EQ(stored_int(d + "/data", "TimeShowAdsGameOver"), 705032704);
+    EXPECT_EQ(backend_stored_int(d + "/data", "TimeShowAdsGameOver"), 705032704);
 
     ASSERT_EQ(run_with(d, "offline", nlohmann::json::object(), 2), 0);
     const auto offline = log_texts(d + "/offline.trace.json");
@@ -72,7 +72,7 @@ TEST(BackendE2e, ARemoteValueIsStoredAsItsLow32BitsAndAnOfflineStartKeepsIt) {
          {"Fetching data...", "Fetch encountered an error.", "Fetch failed for unknown reason"})
         EXPECT_TRUE(has(offline, line)) << line;
     EXPECT_FALSE(has(offline, "Fetch completed successfully!"));
-    EXPECT_EQ(stored_int(d + "/data", "TimeShowAdsGameOver"), 705032704);
+    EXPECT_EQ(backend_stored_int(d + "/data", "TimeShowAdsGameOver"), 705032704);
     for (const auto& l : offline) EXPECT_NE(l.rfind("E: ", 0), 0u) << l;
 
     // One login event per start.

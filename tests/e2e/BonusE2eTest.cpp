@@ -103,7 +103,7 @@ TEST(BonusEndToEnd, TheWholeAppLoopsThroughTheBonusLevelIntoTheNextRaces) {
     const TempDir d_tmp("bonus-loop");
     const std::string& d = d_tmp.path();
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + d + "/data --autoplay --seed 1 --trace " +
-                            d + "/t.json --seconds 1500"),
+                            d + "/t.json --seconds 600"),
               0);
     const auto t = trace_of(d + "/t.json");
     std::vector<std::string> scenes;

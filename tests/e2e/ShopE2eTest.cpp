@@ -13,7 +13,7 @@
 #include "platform/store/KeyValueStore.h"
 
 namespace {
-std::vector<nlohmann::json> trace_of(const std::string& path) {
+std::vector<nlohmann::json> shop_trace(const std::string& path) {
     std::vector<nlohmann::json> out;
     std::istringstream in(read_file(path));
     for (std::string line; std::getline(in, line);)
@@ -57,7 +57,7 @@ TEST(ShopE2e, CoinsForTheNextHeroTakeTheBotToTheShopAndTheNextRaceWearsIt) {
         int coin = price, pet_after = -1;
         std::string worn_after;
         std::vector<int> pages_seen;
-        for (const auto& e : trace_of(d + "/t.json")) {
+        for (const auto& e : shop_trace(d + "/t.json")) {
             const std::string ev = e["event"];
             if (ev == "scene_loaded") {
                 if (e["scene"] == "Shop") in_shop = true;
@@ -106,14 +106,14 @@ TEST(ShopE2e, AFreshInstallEarnsTheFirstHeroAndTheNextRaceWearsIt) {
     const std::string& d = d_tmp.path();
     const std::string data = d + "/data";
     ASSERT_EQ(run_kestrovan("--headless --data-dir " + data +
-                            " --autoplay --seed 3 --seconds 1500 "
+                            " --autoplay --seed 3 --seconds 600 "
                             "--trace " +
                             d + "/t.json"),
               0);
     int races = 0, purchases = 0, coin = 0;
     bool bought = false, chose = false, video_paid = false;
     std::string worn_after;
-    for (const auto& e : trace_of(d + "/t.json")) {
+    for (const auto& e : shop_trace(d + "/t.json")) {
         const std::string ev = e["event"];
         if (ev == "race_result" && !bought) {
             ++races;

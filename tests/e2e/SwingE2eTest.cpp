@@ -29,8 +29,8 @@ std::vector<nlohmann::json> run_level(int level, int seed) {
 }
 
 // The index of the first event of this name (and who), or -1.
-int first(const std::vector<nlohmann::json>& events, const std::string& name,
-          const std::string& who = "") {
+int first_index(const std::vector<nlohmann::json>& events, const std::string& name,
+                const std::string& who = "") {
     for (size_t i = 0; i < events.size(); ++i)
         if (events[i].value("event", "") == name &&
             (who.empty() || events[i].value("who", "") == who))
@@ -43,20 +43,20 @@ TEST(SwingEndToEnd, TheHeroCrossesTheGapOnTheWebAndWinsEverySwingLevel) {
     for (int level : {4, 10}) {
         SCOPED_TRACE("level " + std::to_string(level));
         const auto events = run_level(level, 2);
-        const int loaded = first(events, "scene_loaded");
+        const int loaded = first_index(events, "scene_loaded");
         int swing_scene = -1;
         for (size_t i = 0; i < events.size(); ++i)
             if (events[i].value("scene", "") == "GamePlaySwing") swing_scene = int(i);
         ASSERT_GE(loaded, 0);
         ASSERT_GE(swing_scene, 0);
 
-        const int started = first(events, "swing_started", "hero");
-        const int released = first(events, "swing_released", "hero");
-        const int landed = first(events, "swing_landed", "hero");
+        const int started = first_index(events, "swing_started", "hero");
+        const int released = first_index(events, "swing_released", "hero");
+        const int landed = first_index(events, "swing_landed", "hero");
         ASSERT_GT(started, swing_scene);
         ASSERT_GT(released, started);
         ASSERT_GT(landed, released);
-        EXPECT_EQ(first(events, "swing_fell", "hero"), -1);
+        EXPECT_EQ(first_index(events, "swing_fell", "hero"), -1);
         // Let go through the RELEASE button near the far turn, over the gap.
         EXPECT_EQ(events[size_t(released)]["by"], "cancel");
         EXPECT_LT(events[size_t(released)]["angle"].get<double>(), -50.0);
@@ -65,10 +65,10 @@ TEST(SwingEndToEnd, TheHeroCrossesTheGapOnTheWebAndWinsEverySwingLevel) {
         EXPECT_GT(events[size_t(landed)]["at"][2].get<double>(), -4.0);
 
         // The rival swings beside the hero and lets go by itself.
-        EXPECT_GT(first(events, "swing_started", "enemy"), started);
-        EXPECT_GT(first(events, "swing_released", "enemy"),
-                  first(events, "swing_started", "enemy"));
-        EXPECT_GE(first(events, "swing_landed", "enemy"), 0);
+        EXPECT_GT(first_index(events, "swing_started", "enemy"), started);
+        EXPECT_GT(first_index(events, "swing_released", "enemy"),
+                  first_index(events, "swing_started", "enemy"));
+        EXPECT_GE(first_index(events, "swing_landed", "enemy"), 0);
 
         int won = -1;
         for (size_t i = 0; i < events.size(); ++i)
@@ -102,12 +102,12 @@ TEST(SwingEndToEnd, LettingGoWithANearTheBottomFallsIntoTheGapAndTriesTheSameLev
     for (std::string line; std::getline(in, line);)
         if (!line.empty()) events.push_back(nlohmann::json::parse(line));
 
-    const int released = first(events, "swing_released", "hero");
+    const int released = first_index(events, "swing_released", "hero");
     ASSERT_GE(released, 0);
     EXPECT_EQ(events[size_t(released)]["by"], "A");
-    const int fell = first(events, "swing_fell", "hero");
+    const int fell = first_index(events, "swing_fell", "hero");
     ASSERT_GT(fell, released);
-    EXPECT_EQ(first(events, "swing_landed", "hero"), -1);
+    EXPECT_EQ(first_index(events, "swing_landed", "hero"), -1);
     // Through the loading scene back into the same swing level; nothing stored changed.
     std::vector<std::string> after;
     for (size_t i = size_t(fell); i < events.size(); ++i) {

@@ -20,7 +20,7 @@
 #include "race/RegisterGameTypes.h"
 
 namespace {
-const char* kScreens = "tests/fixtures/flow/RaceScreens.json";
+const char* kWinScreens = "tests/fixtures/flow/RaceScreens.json";
 
 int coins(SceneHarness& h) {
     return h.store().get_int("coin", -1);
@@ -81,7 +81,7 @@ private:
 
 TEST(WinPanel, FiveIconsPayFourEachAtPointFourSecondsThenNext) {
     SceneHarness h(register_game_types);
-    ASSERT_TRUE(h.load_file(kScreens)) << h.last_error();
+    ASSERT_TRUE(h.load_file(kWinScreens)) << h.last_error();
     h.store().set_int("coin", 10);
     h.step();
     h.object("win_panel")->set_active(true);
@@ -103,7 +103,7 @@ TEST(WinPanel, FiveIconsPayFourEachAtPointFourSecondsThenNext) {
 
 TEST(WinPanel, VideoBonusAddsFortyOncePerPanelEvenDuringThePayout) {
     SceneHarness h(register_game_types);
-    ASSERT_TRUE(h.load_file(kScreens)) << h.last_error();
+    ASSERT_TRUE(h.load_file(kWinScreens)) << h.last_error();
     h.step();
     h.object("win_panel")->set_active(true);
     h.step();
@@ -175,7 +175,7 @@ TEST(UnlockRule, MilestonesGiveTheirPositionOthersMinusOne) {
     for (auto [shown, index] : table) EXPECT_EQ(unlock_milestone_index(shown), index) << shown;
 
     SceneHarness h(register_game_types);
-    ASSERT_TRUE(h.load_file(kScreens)) << h.last_error();
+    ASSERT_TRUE(h.load_file(kWinScreens)) << h.last_error();
     h.step();
     for (auto [level_general, index] : {std::pair{0, 0}, {1, -1}, {12, 8}, {13, -1}}) {
         h.store().set_int("level_general", level_general);
@@ -185,7 +185,7 @@ TEST(UnlockRule, MilestonesGiveTheirPositionOthersMinusOne) {
 
 TEST(UnlockRule, PopupWithTooFewPicturesLogsAndKeepsItsPicture) {
     SceneHarness h(register_game_types);
-    ASSERT_TRUE(h.load_file(kScreens)) << h.last_error();
+    ASSERT_TRUE(h.load_file(kWinScreens)) << h.last_error();
     h.step();
     auto* popup = h.get<UnlockPlayerControl>("unlock_panel");
     auto before = h.get<Image>("unlock_img")->sprite;

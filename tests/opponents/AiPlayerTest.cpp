@@ -141,6 +141,40 @@ TEST_F(Course, WalksEverySlotButTheLastThenHeadsForItsPusherAndTakesThePose) {
     EXPECT_EQ(ai->current_state_anim, "push");
 }
 
+// The agent turns its body along its velocity, so on a straight leg it faces its corner squarely
+// and the turning rule gives it no acceleration at all: from a standing start it still has to
+// come up to speed rather than crawl the whole leg.
+TEST_F(Course, FacingItsGoalSquarelyFromAStandStillItComesUpToSpeed) {
+    ASSERT_TRUE(ai->agent->SetDestination(position() + Vec3(0, 0, 18)));
+    h().step(60);
+    const float top = ai->agent->speed;  // the level's pace applies to it
+    EXPECT_GT(glm::length(ai->agent->velocity()), 0.89f * top) << "up to speed within a second";
+    EXPECT_GT(position().z, 1.0f + 0.4f * top) << "and it covered ground getting there";
+}
+
+// A slot whose dumbbell it has taken from within reach has served: it turns to the next slot
+// there, without standing on the slot (which another racer may hold).
+TEST_F(Course, ASlotWhoseDumbbellItTookFromReachCountsAsReached) {
+    ai->max_dumbles = 10;
+    ai->overlap_radius = 2.5f;
+    const std::vector<Ref<Dumble_type>> placed = blue_dumbbells(0, 3);
+    ai->fill_selected_positions();
+    const std::vector<Ref<Transform>> tour = ai->positions_selected_list;
+    ASSERT_EQ(tour.size(), 3u);
+    ai->first_destination();
+    float left_at = -1.0f;
+    ASSERT_TRUE(step_until(
+        [&] {
+            if (ai->dest_count < 2) return false;
+            left_at = flat_distance(position(), tour[0]->position());
+            return true;
+        },
+        20));
+    EXPECT_GT(left_at, 0.5f) << "it turned before standing on the slot";
+    EXPECT_LT(left_at, 2.5f) << "but only once within reach";
+    EXPECT_TRUE(!placed[0] || placed[0]->is_taken) << "having taken what lay there";
+}
+
 TEST_F(Course, FullMassLeavesForThePusherAtTheNextArrivalAndTakesNoMore) {
     ai->max_dumbles = 3;
     ai->count_dumbles = 3;

@@ -1,7 +1,13 @@
-// The opponents' pace on the real race scene, in game time: a bot that keeps moving still wins,
-// but the best of the opponents, racing alone, is not far behind it.
+// The opponents on the real race scene: their pace, in game time (a bot that keeps moving still
+// wins, but the best of the opponents, racing alone, is not far behind it), and their balls.
 #include <gtest/gtest.h>
 
+#include <cmath>
+
+#include "platform/nav/NavMeshAgent.h"
+#include "platform/physics/Rigidbody.h"
+#include "race/RealRace.h"
+#include "race/SubLevelDetails.h"
 #include "support/RaceRun.h"
 
 TEST(OpponentPace, TheBotWinsAndTheBestOpponentFinishesWithinAFewTenthsOfItsTime) {
@@ -22,4 +28,37 @@ TEST(OpponentPace, TheBotWinsAndTheBestOpponentFinishesWithinAFewTenthsOfItsTime
             << "the bot took " << bot.race_seconds << " s";
         EXPECT_GT(alone.race_seconds, bot.race_seconds) << "then the bot could not win";
     }
+}
+
+// On the committed course the balls start kinematic, like the opponents' own bodies, and two
+// kinematic bodies report no contact: an opponent at its ball must still let it loose, so that
+// its body shoves the ball along, or every trip would start again from where the ball first
+// stood.
+TEST(OpponentOnTheCourse, AtItsBallItLetsTheBallLooseAndCarriesItAlong) {
+    RealRace r(4);  // level 5: push, swim, then a ball stage
+    SubLevelDetails* st = r.stage(2);
+    ASSERT_EQ(st->indexGround, ConstaneGame::IS_PUSH_BALL);
+    GameObject* ball = st->blue_push_ball.get();
+    ASSERT_NE(ball, nullptr);
+    Rigidbody* body = ball->get_component<Rigidbody>();
+    ASSERT_NE(body, nullptr);
+    ASSERT_TRUE(body->is_kinematic());
+    const Vec3 from = ball->transform()->position();
+
+    AiPlayer* ai = r.opponent("blue");
+    ai->actual_sub_level = 2;
+    ai->transform()->set_position(Vec3(from.x, ai->transform()->position().y, from.z - ai->speedAI));
+    ai->agent->reset_path();
+    ai->count_dumbles = 12;
+    ai->is_going_push = false;
+    ai->is_pushing = true;
+    r.h.step(60);
+
+    EXPECT_EQ(ai->RigidBall.get(), body) << "it took the ball it stands at";
+    EXPECT_FALSE(body->is_kinematic()) << "let loose while it has mass";
+    EXPECT_GT(ai->count_dumbles, 0.0f);
+    // A second of driving moves the opponent 12 (0.2 a frame); the ball keeps ahead of it.
+    EXPECT_GT(ball->transform()->position().z, ai->transform()->position().z)
+        << "carried along, not walked through";
+    EXPECT_LT(std::abs(ball->transform()->position().x - from.x), 2.0f) << "and kept in its lane";
 }

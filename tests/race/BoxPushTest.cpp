@@ -21,9 +21,9 @@ BoxPush* setup(SceneHarness& h, float hero_z) {
     return h.get<BoxPush>("box");
 }
 
-struct FixedStep {
-    FixedStep() { Time::begin_fixed_step(); }
-    ~FixedStep() { Time::end_fixed_step(); }
+struct FixedStepScope {
+    FixedStepScope() { Time::begin_fixed_step(); }
+    ~FixedStepScope() { Time::end_fixed_step(); }
 };
 }  // namespace
 
@@ -40,7 +40,7 @@ TEST(BoxPush, PushingMovesSpeedTimesStepAndNeverOvershoots) {
     SceneHarness h(register_game_types);
     BoxPush* b = setup(h, 0);
     b->new_pos = Vec3(0, 1, 0.3f);
-    FixedStep fixed;
+    FixedStepScope fixed;
     b->pushing();
     EXPECT_NEAR(b->transform()->position().z, 0.12f, 1e-5);
     b->pushing();
@@ -95,7 +95,7 @@ TEST(BoxPush, InactiveMeansNoMoveOfAnyKind) {
     SceneHarness h(register_game_types);
     BoxPush* b = setup(h, 0);
     b->active_push = false;
-    FixedStep fixed;
+    FixedStepScope fixed;
     b->pushing();
     b->PushingRush();
     b->PushingRushByIndexSub(2);

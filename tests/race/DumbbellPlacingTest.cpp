@@ -26,7 +26,7 @@ using nlohmann::json;
 namespace fx = layout_fixture;
 
 namespace {
-bool load(SceneHarness& h, const json& scene) {
+bool load_course(SceneHarness& h, const json& scene) {
     Prefs::set_int(StoreKeys::LEVEL_GENERAL, 0);
     const bool ok = h.load_text(scene.dump());
     EXPECT_TRUE(ok) << h.last_error();
@@ -52,7 +52,7 @@ std::string material_of(Dumble_type* d) {
 // position, and a freed slot is the first one handed out again.
 TEST(DumbbellPlacing, ClaimsSlotsInShuffledOrderAndReusesFreedOnes) {
     SceneHarness h(register_game_types, 9);
-    ASSERT_TRUE(load(h, fx::course()));
+    ASSERT_TRUE(load_course(h, fx::course()));
     SubLevelDetails* s = h.get<SubLevelDetails>("s1");
     ControlGame::instance->instantiate_dumbels_by_sublevel(1, dumbel_color::red);
     for (int k = 0; k < 6; ++k) {
@@ -78,7 +78,7 @@ TEST(DumbbellPlacing, ClaimsSlotsInShuffledOrderAndReusesFreedOnes) {
 // Only opponent colours are listed; the hero's red and the unused colours are kept nowhere.
 TEST(DumbbellPlacing, OpponentColoursAreRecordedInPlacingOrder) {
     SceneHarness h(register_game_types);
-    ASSERT_TRUE(load(h, fx::course()));
+    ASSERT_TRUE(load_course(h, fx::course()));
     SubLevelDetails* s = h.get<SubLevelDetails>("s0");
     s->instantiate_dumbels_by_number(dumbel_color::red, 1);
     s->instantiate_dumbels_by_number(dumbel_color::blue, 2);
@@ -105,7 +105,7 @@ TEST(DumbbellPlacing, EachColourShowsItsCircleMaterial) {
         {dumbel_color::gray, "dumbbell_gray"},     {dumbel_color::none, "dumbbell_gray"},
     };
     SceneHarness h(register_game_types);
-    ASSERT_TRUE(load(h, fx::course()));
+    ASSERT_TRUE(load_course(h, fx::course()));
     SubLevelDetails* s = h.get<SubLevelDetails>("s0");
     for (const Case& c : cases) {
         SCOPED_TRACE(dumbel_color_name(c.colour));
@@ -123,7 +123,7 @@ TEST(DumbbellPlacing, EachColourShowsItsCircleMaterial) {
 
 TEST(DumbbellPlacing, TakeAwayFlightEndsInDestruction) {
     SceneHarness h(register_game_types);
-    ASSERT_TRUE(load(h, fx::course()));
+    ASSERT_TRUE(load_course(h, fx::course()));
     SubLevelDetails* s = h.get<SubLevelDetails>("s0");
     s->instantiate_dumbels_by_number(dumbel_color::red, 1);
     Ref<Dumble_type> d = placed_in(s)[0];
@@ -137,7 +137,7 @@ TEST(DumbbellPlacing, TakeAwayFlightEndsInDestruction) {
 
 TEST(DumbbellPlacing, SlotFlightSwitchesTheColliderOnAtTheEnd) {
     SceneHarness h(register_game_types);
-    ASSERT_TRUE(load(h, fx::course()));
+    ASSERT_TRUE(load_course(h, fx::course()));
     SubLevelDetails* s = h.get<SubLevelDetails>("s0");
     s->instantiate_dumbels_by_number(dumbel_color::blue, 1);
     Dumble_type* d = placed_in(s)[0];
@@ -156,7 +156,7 @@ TEST(DumbbellPlacing, TraceRecordsKindsAndPlacings) {
     SceneHarness h(register_game_types);
     const std::string path = h.data_dir() + "/trace.jsonl";
     ASSERT_TRUE(Trace::open(path));
-    ASSERT_TRUE(load(h, fx::course()));
+    ASSERT_TRUE(load_course(h, fx::course()));
     ControlGame::instance->instantiate_dumbels_by_sublevel(2, dumbel_color::green);
     Trace::close();
     std::ifstream in(path);
@@ -212,7 +212,7 @@ TEST(LayoutBadInput, OneClearLinePerBrokenShape) {
         c.damage(scene);
         SceneHarness h(register_game_types);
         ErrorLines errors;
-        ASSERT_TRUE(load(h, scene));
+        ASSERT_TRUE(load_course(h, scene));
         if (std::string(c.what) == "no dumbbell template")
             ControlGame::instance->instantiate_dumbels_by_sublevel(0, dumbel_color::red);
         h.step(5);
@@ -225,7 +225,7 @@ TEST(LayoutBadInput, OneClearLinePerBrokenShape) {
 TEST(LayoutBadInput, PlacingStopsWhenTheSlotsRunOut) {
     SceneHarness h(register_game_types);
     ErrorLines errors;
-    ASSERT_TRUE(load(h, fx::course()));
+    ASSERT_TRUE(load_course(h, fx::course()));
     SubLevelDetails* s = h.get<SubLevelDetails>("s0");
     s->instantiate_dumbels_by_number(dumbel_color::blue, 4);
     s->instantiate_dumbels_by_number(dumbel_color::red, 10);

@@ -35,8 +35,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     Random::seed(config_.seed);
     MainThreadQueue::clear();
     LocalClock::follow_game_time(config_.headless && config_.stamps_follow_game_time);
-    register_engine_types(Registry::global());
-    if (config_.register_types) config_.register_types(Registry::global());
+    register_engine_types(world_->types());
+    if (config_.register_types) config_.register_types(world_->types());
 
     // Headless runs stay silent and follow the game clock; a window opens the sound card, or runs
     // silent the same way (with one information line) when none opens.

@@ -12,12 +12,12 @@
 WindowFrame::WindowFrame() = default;
 WindowFrame::~WindowFrame() = default;
 
-Status WindowFrame::init(const std::string& asset_root) {
+Status WindowFrame::init(const std::string& asset_root, bool nearest_upscale) {
     scene_ = std::make_unique<RenderSystem>();
     Status s = scene_->init(asset_root);
     if (!s) return s;
     target_ = std::make_unique<SceneTarget>();
-    if (s = target_->init(); !s) return s;
+    if (s = target_->init(nearest_upscale); !s) return s;
     ui_ = std::make_unique<WindowUiPass>(scene_->textures());
     return ui_->init();
 }

@@ -20,8 +20,9 @@ public:
     WindowFrame(const WindowFrame&) = delete;
     WindowFrame& operator=(const WindowFrame&) = delete;
 
-    /// Compiles shaders, loads the font; textures resolve under `asset_root`.
-    Status init(const std::string& asset_root);
+    /// Compiles shaders, loads the font; textures resolve under `asset_root`. A scaled 3D pass
+    /// reaches the window filtered, or with `nearest_upscale` as blocks (cheaper on software GL).
+    Status init(const std::string& asset_root, bool nearest_upscale = false);
     /// Draws the current world into the window's framebuffer (width x height pixels).
     void render(int width, int height);
     /// The share of the window's width and height the 3D pass draws at, in (0, 1].

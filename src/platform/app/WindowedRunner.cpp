@@ -69,15 +69,15 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
     const bool offscreen = w.video_driver() == "offscreen";
     if (offscreen)
         Log::warningf("video: offscreen driver, no display server needed ({})", w.gl_description());
-    auto frame = std::make_unique<WindowFrame>();
-    if (Status s = frame->init(Assets::root()); !s) {
-        Log::errorf("cannot start drawing: {}", s.error());
-        return 1;
-    }
     // The 3D pass's resolution: fixed, or chosen from the frame times to keep the budget. Frames
     // under the offscreen driver are not real time, so there the scale stays as set.
     RenderScaleConfig scale_config = RenderScaleConfig::from_settings();
     if (offscreen) scale_config.automatic = false;
+    auto frame = std::make_unique<WindowFrame>();
+    if (Status s = frame->init(Assets::root(), scale_config.nearest); !s) {
+        Log::errorf("cannot start drawing: {}", s.error());
+        return 1;
+    }
     RenderScale scale(scale_config);
     frame->set_scene_scale(scale.scale());
     set_active_window(&w);
@@ -111,10 +111,10 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
         const auto spent = clock::now() - now;
         if (scale.add_frame(std::chrono::duration<float>(spent).count())) {
             frame->set_scene_scale(scale.scale());
-            Log::infof("3D pass at {:.0f} % of the window ({}x{}): median frame {:.1f} ms",
+            Log::infof("3D pass at {:.0f} % of the window ({}x{}): typical frame {:.1f} ms",
                        scale.scale() * 100.0f, WindowFrame::scaled(w.width(), scale.scale()),
                        WindowFrame::scaled(w.height(), scale.scale()),
-                       scale.last_median() * 1000.0f);
+                       scale.last_typical() * 1000.0f);
         }
         // 60 Hz cap when vsync is off or ineffective.
         if (offscreen || w.vsync()) continue;

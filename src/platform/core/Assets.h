@@ -10,6 +10,7 @@
 
 #include "platform/core/FieldTraits.h"
 #include "platform/core/Result.h"
+#include "platform/core/World.h"
 
 class Assets {
 public:
@@ -29,7 +30,8 @@ public:
     /// Reads a whole file; anything but a regular file is refused with one line.
     static Result<std::string> read_text(const std::string& full_path);
 
-    /// Loads (once, then cached) the asset of type T at a path relative to the assets folder.
+    /// Loads (once per world, then cached) the asset of type T at a path relative to the assets
+    /// folder.
     template <typename T>
     static Result<std::shared_ptr<T>> load(const std::string& relative) {
         auto& cache = cache_of<T>();
@@ -55,17 +57,22 @@ public:
         cache[full.value()] = r.value();
         return r.value();
     }
-    /// Drops every cached asset of type T (tests).
+    /// Drops every cached asset of type T of the current world (tests).
     template <typename T>
     static void clear_cache() {
         cache_of<T>().clear();
     }
 
 private:
+    // Each world keeps the assets it loaded: a material changed in code in one run is never
+    // what the next run loads.
+    template <typename T>
+    struct Cache {
+        std::map<std::string, std::shared_ptr<T>> by_path;
+    };
     template <typename T>
     static std::map<std::string, std::shared_ptr<T>>& cache_of() {
-        static std::map<std::string, std::shared_ptr<T>> c;
-        return c;
+        return World::current_state<Cache<T>>().by_path;
     }
 };
 

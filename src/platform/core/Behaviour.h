@@ -17,12 +17,14 @@ public:
     virtual void on_enable() {}
     /// Once, before the first update.
     virtual void start() {}
+    // The per-frame hooks' empty defaults note that they are empty, so the frame's passes skip
+    // them from then on (an override must not call these).
     /// Once per frame.
-    virtual void update() {}
+    virtual void update() { skips_ |= kSkipUpdate; }
     /// Once per fixed step (0.02 s), before the physics step.
-    virtual void fixed_update() {}
+    virtual void fixed_update() { skips_ |= kSkipFixedUpdate; }
     /// Once per frame, after animation.
-    virtual void late_update() {}
+    virtual void late_update() { skips_ |= kSkipLateUpdate; }
     /// Each time the behaviour stops being active and enabled.
     virtual void on_disable() {}
     /// Once, when the behaviour or its object is destroyed.
@@ -53,7 +55,9 @@ protected:
 private:
     friend class World;
     friend class GameObject;
+    enum : unsigned char { kSkipUpdate = 1, kSkipFixedUpdate = 2, kSkipLateUpdate = 4 };
     RoutineRunner routines_;
+    unsigned char skips_ = 0;  // per-frame hooks found empty
     bool started_ = false;
     bool awoken_ = false;
 };

@@ -76,7 +76,7 @@ Result<RefTarget> resolve_ref_json(const json& j, LoadContext& ctx) {
     if (j.contains("component")) {
         if (!j["component"].is_string()) return Error{"\"component\" must be a type name"};
         const std::string name = j["component"].get<std::string>();
-        t.named = Registry::global().find(name);
+        t.named = Registry::current().find(name);
         if (!t.named) return Error{fmt::format("unknown component type '{}'", name)};
     }
     return t;

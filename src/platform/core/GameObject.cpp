@@ -1,5 +1,7 @@
 #include "platform/core/GameObject.h"
 
+#include <utility>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
@@ -9,16 +11,44 @@ GameObject::~GameObject() {
     while (!components_.empty()) components_.pop_back();
 }
 
-bool GameObject::active_in_hierarchy() const {
-    for (const Transform* t = transform_; t; t = t->parent())
-        if (!t->game_object()->active_) return false;
-    return true;
-}
-
 void GameObject::set_active(bool on) {
     if (active_ == on) return;
     active_ = on;
+    on_parent_changed();
     refresh_hierarchy_activation();
+}
+
+void GameObject::set_name(std::string n) {
+    if (n == name_) return;
+    std::string old = std::exchange(name_, std::move(n));
+    if (world_) world_->on_renamed(this, old);
+}
+
+void GameObject::set_tag(std::string t) {
+    if (t == tag_) return;
+    std::string old = std::exchange(tag_, std::move(t));
+    if (world_) world_->on_retagged(this, old);
+}
+
+void GameObject::on_parent_changed() {
+    // Both are functions of the parent's, so a child whose values stay keeps its subtree's.
+    const Transform* parent = transform_->parent();
+    const GameObject* up = parent ? parent->game_object() : nullptr;
+    scene_ = up ? up->scene_ : scene_id_;
+    active_in_tree_ = active_ && (!up || up->active_in_tree_);
+    std::vector<GameObject*> stack;
+    for (Transform* k : transform_->children()) stack.push_back(k->game_object());
+    while (!stack.empty()) {
+        GameObject* g = stack.back();
+        stack.pop_back();
+        const GameObject* p = g->transform_->parent()->game_object();
+        const bool active = g->active_ && p->active_in_tree_;
+        if (g->scene_ == p->scene_ && g->active_in_tree_ == active) continue;
+        g->scene_ = p->scene_;
+        g->active_in_tree_ = active;
+        for (Transform* k : g->transform_->children()) stack.push_back(k->game_object());
+    }
+    if (world_) world_->touch_lookups();
 }
 
 void GameObject::set_layer(int l) {
@@ -26,12 +56,6 @@ void GameObject::set_layer(int l) {
     layer_ = l;
     if (TransformWatcher* w = transform_ ? transform_->watcher() : nullptr)
         w->placement_changed(*transform_);
-}
-
-int GameObject::scene_id() const {
-    const Transform* t = transform_;
-    while (t->parent()) t = t->parent();
-    return t->game_object()->scene_id_;
 }
 
 Component* GameObject::attach(std::unique_ptr<Component> c) {
@@ -87,25 +111,13 @@ void GameObject::refresh_activation_from(bool act) {
 }
 
 GameObject* GameObject::find_with_tag(const std::string& tag) {
-    GameObject* found = nullptr;
-    World::current().for_each_loaded_object([&](GameObject* go) {
-        if (!found && go->tag_ == tag && go->active_in_hierarchy()) found = go;
-    });
-    return found;
+    return World::current().find_tagged(tag);
 }
 
 std::vector<GameObject*> GameObject::find_all_with_tag(const std::string& tag) {
-    std::vector<GameObject*> out;
-    World::current().for_each_loaded_object([&](GameObject* go) {
-        if (go->tag_ == tag && go->active_in_hierarchy()) out.push_back(go);
-    });
-    return out;
+    return World::current().find_all_tagged(tag);
 }
 
 GameObject* GameObject::find(const std::string& name) {
-    GameObject* found = nullptr;
-    World::current().for_each_loaded_object([&](GameObject* go) {
-        if (!found && go->name_ == name && go->active_in_hierarchy()) found = go;
-    });
-    return found;
+    return World::current().find_named(name);
 }

@@ -17,9 +17,9 @@ public:
     ~GameObject() override;
 
     const std::string& name() const { return name_; }
-    void set_name(std::string n) { name_ = std::move(n); }
+    void set_name(std::string n);
     const std::string& tag() const { return tag_; }
-    void set_tag(std::string t) { tag_ = std::move(t); }
+    void set_tag(std::string t);
     bool compare_tag(const std::string& t) const { return tag_ == t; }
     int layer() const { return layer_; }
     /// Moves the object to another layer (its transform's watcher hears of it).
@@ -27,14 +27,16 @@ public:
 
     /// The object's own active flag.
     bool active_self() const { return active_; }
-    /// True when this object and all its parents are active.
-    bool active_in_hierarchy() const;
+    /// True when this object and all its parents are active (kept up to date as they change).
+    bool active_in_hierarchy() const { return active_in_tree_; }
     /// Shows or hides the object (and so its subtree); components get on_enable/on_disable.
     void set_active(bool on);
 
     Transform* transform() const { return transform_; }
-    /// The scene this object belongs to (its root's scene).
-    int scene_id() const;
+    /// The scene this object belongs to (its root's scene), kept up to date as it moves.
+    int scene_id() const { return scene_; }
+    /// Place in creation order (the world's look-ups return the earliest match).
+    uint64_t creation_serial() const { return serial_; }
     /// The id this object had in its scene file ("" for objects made at run time).
     const std::string& file_id() const { return file_id_; }
     void set_file_id(std::string id) { file_id_ = std::move(id); }
@@ -98,6 +100,9 @@ public:
     static std::vector<T*> find_objects_of_type();
 
     void refresh_hierarchy_activation();
+    /// Internal: called when this object's parent, active flag or (for a root) own scene
+    /// changed; it brings the subtree's scene and hierarchy activity in line.
+    void on_parent_changed();
 
 private:
     friend class World;
@@ -118,7 +123,10 @@ private:
     std::string file_id_;
     int layer_ = 0;
     bool active_ = true;
-    int scene_id_ = 0;
+    bool active_in_tree_ = true;  // active_ here and on every parent
+    int scene_id_ = 0;  // the scene it was made in (or the survivors); counts while a root
+    int scene_ = 0;  // its root's scene_id_
+    uint64_t serial_ = 0;
     bool dormant_ = false;  // created inside a batch that has not ended yet
     Transform* transform_ = nullptr;
     World* world_ = nullptr;
@@ -134,20 +142,10 @@ T* Component::get_component() const {
 
 template <typename T>
 T* GameObject::find_object_of_type() {
-    T* found = nullptr;
-    World::current().for_each_loaded_object([&](GameObject* go) {
-        if (found || !go->active_in_hierarchy()) return;
-        if (T* t = go->get_component<T>()) found = t;
-    });
-    return found;
+    return World::current().find_of_type<T>();
 }
 
 template <typename T>
 std::vector<T*> GameObject::find_objects_of_type() {
-    std::vector<T*> out;
-    World::current().for_each_loaded_object([&](GameObject* go) {
-        if (!go->active_in_hierarchy()) return;
-        for (T* t : go->get_components<T>()) out.push_back(t);
-    });
-    return out;
+    return World::current().find_all_of_type<T>();
 }

@@ -76,7 +76,10 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
         set_rotation(wr);
     }
     touched();
-    if (game_object()) game_object()->refresh_hierarchy_activation();
+    if (game_object()) {
+        game_object()->on_parent_changed();
+        game_object()->refresh_hierarchy_activation();
+    }
 }
 
 Transform* Transform::child(int i) const {

@@ -1,6 +1,7 @@
 #include "platform/core/TypeRegistry.h"
 
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 const FieldDesc* TypeDesc::field(const std::string& n) const {
     for (auto& f : fields)
@@ -14,9 +15,8 @@ const MethodDesc* TypeDesc::method(const std::string& n) const {
     return nullptr;
 }
 
-Registry& Registry::global() {
-    static Registry r;
-    return r;
+Registry& Registry::current() {
+    return World::current().types();
 }
 
 const TypeDesc* Registry::find(const std::string& name) const {

@@ -109,8 +109,8 @@ private:
 
 class Registry {
 public:
-    /// The registry of this run of the app.
-    static Registry& global();
+    /// The registry of the current world (World::types()).
+    static Registry& current();
 
     /// Registers T under `name` with the fields and methods of T::describe. Idempotent.
     template <typename T>

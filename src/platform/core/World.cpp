@@ -12,6 +12,8 @@
 
 namespace {
 World* g_current = nullptr;
+// One clock for every world's look-up epoch, so no two states of any worlds share a value.
+uint64_t g_lookup_clock = 0;
 }  // namespace
 
 RunState& run_state() {
@@ -25,13 +27,19 @@ size_t World::next_state_index() {
     return next++;
 }
 
-World::World() {
+World::World() : types_(std::make_unique<Registry>()) {
     if (!g_current) g_current = this;
+    touch_lookups();
+}
+
+void World::touch_lookups() {
+    lookup_epoch_ = ++g_lookup_clock;
 }
 
 World::~World() {
     // Tear down without running game hooks: the app is closing.
     behaviours_.clear();
+    index_.clear();
     for (auto& o : objects_) o->mark_destroyed();
     while (!objects_.empty()) objects_.pop_back();
     if (g_current == this) g_current = nullptr;
@@ -58,8 +66,12 @@ GameObject* World::create_object(const std::string& name, int scene_id) {
     raw->name_ = name;
     raw->world_ = this;
     raw->scene_id_ = scene_id == 0 ? active_scene_ : scene_id;
+    raw->scene_ = raw->scene_id_;
+    raw->serial_ = ++next_serial_;
     raw->dormant_ = batch_depth_ > 0;
     objects_.push_back(std::move(go));
+    index_.add_object(raw);
+    touch_lookups();
     raw->transform_ = static_cast<Transform*>(raw->attach(std::make_unique<Transform>()));
     if (raw->dormant_)
         dormant_.push_back(raw);
@@ -69,7 +81,9 @@ GameObject* World::create_object(const std::string& name, int scene_id) {
 }
 
 void World::on_component_attached(Component* c) {
-    c->type_ = Registry::global().find(std::type_index(typeid(*c)));
+    c->type_ = types_->find(std::type_index(typeid(*c)));
+    index_.add_component(c, ++next_serial_);
+    touch_lookups();
     if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
     GameObject* go = c->game_object();
     if (go->transform_) go->refresh_hierarchy_activation();
@@ -84,6 +98,7 @@ void World::end_batch() {
     if (--batch_depth_ > 0) return;
     auto woken = std::move(dormant_);
     dormant_.clear();
+    touch_lookups();
     // Only the tops of the woken subtrees are refreshed; each refresh walks its subtree once.
     std::vector<GameObject*> tops;
     for (GameObject* go : woken) {
@@ -99,9 +114,10 @@ GameObject* World::clone_tree(GameObject* src, Transform* parent, int scene_id,
                               std::vector<std::pair<Component*, const Component*>>& pairs,
                               RemapTable& remap) {
     GameObject* dst = create_object(src->name_, scene_id);
-    dst->tag_ = src->tag_;
+    dst->set_tag(src->tag_);
     dst->layer_ = src->layer_;
     dst->active_ = src->active_;
+    dst->on_parent_changed();
     dst->file_id_ = src->file_id_;
     remap[src] = dst;
     remap[src->transform_] = dst->transform_;
@@ -163,6 +179,8 @@ void World::mark_destroyed(Component* c) {
     assert(c != c->game_object()->transform_ && "destroy the object, not its transform");
     const bool was_active = c->live_active_;
     c->mark_destroyed();
+    index_.destroyed(c);
+    touch_lookups();
     has_destroyed_ = true;
     if (was_active) {
         c->live_active_ = false;
@@ -184,10 +202,12 @@ void World::mark_destroyed(GameObject* go) {
         stack.pop_back();
         if (g->is_destroyed()) continue;
         g->mark_destroyed();
+        index_.destroyed(g);
         tree.push_back(g);
         for (Transform* k : g->transform_->children()) stack.push_back(k->game_object());
     }
     has_destroyed_ = true;
+    touch_lookups();
     for (GameObject* g : tree)
         for (size_t i = 0; i < g->components_.size(); ++i)
             if (g->components_[i].get() != g->transform_) mark_destroyed(g->components_[i].get());
@@ -205,18 +225,21 @@ void World::dont_destroy_on_load(GameObject* go) {
     if (!go) return;
     if (go->transform_->parent()) go->transform_->set_parent(nullptr, true);
     go->scene_id_ = kSurvivors;
+    go->on_parent_changed();
 }
 
 void World::replace_scene(const std::string& name) {
     destroy_scene_now(active_scene_);
     active_scene_ = next_scene_++;
     active_scene_name_ = name;
+    touch_lookups();
 }
 
 int World::begin_scene_build() {
     begin_batch();
     const int previous = active_scene_;
     active_scene_ = next_scene_++;
+    touch_lookups();
     return previous;
 }
 
@@ -236,6 +259,7 @@ void World::commit_scene_build(int previous, const std::string& name) {
 void World::abort_scene_build(int previous) {
     destroy_scene_now(active_scene_);
     active_scene_ = previous;
+    touch_lookups();
     end_batch();
 }
 
@@ -248,9 +272,49 @@ void World::for_each_loaded_object(const std::function<void(GameObject*)>& f) co
     }
 }
 
+bool World::loaded_and_active(const GameObject* go) const {
+    if (go->is_destroyed() || go->dormant_) return false;
+    const int s = go->scene_;
+    return (s == active_scene_ || s == kSurvivors) && go->active_in_hierarchy();
+}
+
+GameObject* World::find_named(const std::string& name) const {
+    if (const auto* list = index_.named(name))
+        for (GameObject* go : *list)
+            if (loaded_and_active(go)) return go;
+    return nullptr;
+}
+
+GameObject* World::find_tagged(const std::string& tag) const {
+    if (const auto* list = index_.tagged(tag))
+        for (GameObject* go : *list)
+            if (loaded_and_active(go)) return go;
+    return nullptr;
+}
+
+std::vector<GameObject*> World::find_all_tagged(const std::string& tag) const {
+    std::vector<GameObject*> out;
+    if (const auto* list = index_.tagged(tag))
+        for (GameObject* go : *list)
+            if (loaded_and_active(go)) out.push_back(go);
+    return out;
+}
+
+void World::on_renamed(GameObject* go, const std::string& old_name) {
+    index_.renamed(go, old_name);
+    touch_lookups();
+}
+
+void World::on_retagged(GameObject* go, const std::string& old_tag) {
+    index_.retagged(go, old_tag);
+    touch_lookups();
+}
+
 void World::flush_destroyed() {
     if (!has_destroyed_) return;
     has_destroyed_ = false;
+    // The indexes let go of the dead before they are freed.
+    index_.prune();
     // A batch that is rolled back frees objects it created; the batch must not wake them.
     dormant_.erase(std::remove_if(dormant_.begin(), dormant_.end(),
                                   [](GameObject* go) { return go->is_destroyed(); }),
@@ -318,7 +382,7 @@ void World::run_update() {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && callable(b, *this)) b->update();
+        if (b->started_ && !(b->skips_ & Behaviour::kSkipUpdate) && callable(b, *this)) b->update();
     }
 }
 
@@ -326,7 +390,7 @@ void World::run_fixed_update() {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && callable(b, *this)) b->fixed_update();
+        if (b->started_ && !(b->skips_ & Behaviour::kSkipFixedUpdate) && callable(b, *this)) b->fixed_update();
     }
 }
 
@@ -334,7 +398,7 @@ void World::run_late_update() {
     const size_t n = behaviours_.size();
     for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->started_ && callable(b, *this)) b->late_update();
+        if (b->started_ && !(b->skips_ & Behaviour::kSkipLateUpdate) && callable(b, *this)) b->late_update();
     }
 }
 

@@ -2,18 +2,22 @@
 // World: owns every live object of the running app, the loaded scene and the objects that
 // survive scene loads, and runs the behaviour phases of the frame. One World is current at a
 // time (the app's, or a test harness's); static look-ups go to it. Main thread only.
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
+#include "platform/core/Component.h"
+#include "platform/core/LookupIndex.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/RunState.h"
 
 class GameObject;
 class Component;
+class Registry;
 class Behaviour;
 class Transform;
 
@@ -70,6 +74,25 @@ public:
 
     /// Calls f for every live object of the loaded scene and the survivors, in creation order.
     void for_each_loaded_object(const std::function<void(GameObject*)>& f) const;
+
+    // Look-ups over the loaded scene and the survivors: active objects only, the first in
+    // creation order. They visit only the objects of that name or tag, or the components of
+    // that type, through the world's indexes.
+    GameObject* find_named(const std::string& name) const;
+    GameObject* find_tagged(const std::string& tag) const;
+    std::vector<GameObject*> find_all_tagged(const std::string& tag) const;
+    /// The first T of the first active object that has one.
+    template <typename T>
+    T* find_of_type();
+    /// Every T of every active object, in creation order (and attach order on one object).
+    template <typename T>
+    std::vector<T*> find_all_of_type();
+    /// True for a live, awake, active object of the loaded scene or the survivors.
+    bool loaded_and_active(const GameObject* go) const;
+    /// Changes whenever a look-up could answer differently (an object made, destroyed, renamed,
+    /// retagged, shown, hidden or moved; a component added; a scene switched). Values are never
+    /// reused, not even by another world, so a cache may keep an answer while it stays the same.
+    uint64_t lookup_epoch() const { return lookup_epoch_; }
     /// Number of objects (any state), for tests.
     size_t object_count() const { return objects_.size(); }
 
@@ -88,6 +111,8 @@ public:
     /// This world's handle table (the objects made while it is current take their slots here).
     HandleTable& handles() { return handles_; }
     WorldId id() const { return handles_.id(); }
+    /// The component types this world's scenes and copies know (each run registers its own).
+    Registry& types() { return *types_; }
     /// The clock, random stream, pause and quit state of this world's run.
     RunState& run() { return run_; }
     /// The state of an engine system in this world (its tweens, its animators, its agents, its
@@ -104,6 +129,11 @@ public:
     /// Internal: called by GameObject when a component is attached or activation changes.
     void on_component_attached(Component* c);
     bool is_live(const GameObject* go) const;
+    /// Internal: called by GameObject when its name or tag changed, or it moved or was shown
+    /// or hidden.
+    void on_renamed(GameObject* go, const std::string& old_name);
+    void on_retagged(GameObject* go, const std::string& old_tag);
+    void touch_lookups();
 
     /// The current world's state of type T; outside any world (a test of one class, the app
     /// before its engine starts), a state of that type of its own that no world ever sees.
@@ -133,9 +163,16 @@ private:
                            std::unordered_map<const Object*, Object*>& remap);
 
     RunState run_;
+    std::unique_ptr<Registry> types_;
     std::vector<std::shared_ptr<void>> states_;  // outlive the objects, whose teardown uses them
     HandleTable handles_;  // declared first: it outlives every object that holds a slot in it
+    template <typename T>
+    const std::vector<const LookupIndex::TypeBucket*>& buckets_for();
+
     std::vector<std::unique_ptr<GameObject>> objects_;
+    LookupIndex index_;
+    uint64_t next_serial_ = 0;  // creation order of objects and attach order of components
+    uint64_t lookup_epoch_ = 0;
     std::vector<Behaviour*> behaviours_;
     std::vector<GameObject*> dormant_;
     std::vector<std::function<void()>> post_frame_;
@@ -145,3 +182,46 @@ private:
     std::string active_scene_name_;
     bool has_destroyed_ = false;
 };
+
+template <typename T>
+const std::vector<const LookupIndex::TypeBucket*>& World::buckets_for() {
+    return index_.buckets_of(std::type_index(typeid(T)), [](const Component* c) {
+        return dynamic_cast<const T*>(c) != nullptr;
+    });
+}
+
+template <typename T>
+T* World::find_of_type() {
+    // The first live entry of each exact type; the earliest of those is the answer.
+    const LookupIndex::Entry* best = nullptr;
+    for (const LookupIndex::TypeBucket* b : buckets_for<T>()) {
+        for (const LookupIndex::Entry& e : b->entries) {
+            if (best && !(e < *best)) break;
+            if (e.component->is_destroyed() || !loaded_and_active(e.component->game_object()))
+                continue;
+            best = &e;
+            break;
+        }
+    }
+    return best ? dynamic_cast<T*>(best->component) : nullptr;
+}
+
+template <typename T>
+std::vector<T*> World::find_all_of_type() {
+    std::vector<const LookupIndex::Entry*> found;
+    size_t kinds = 0;
+    for (const LookupIndex::TypeBucket* b : buckets_for<T>()) {
+        const size_t before = found.size();
+        for (const LookupIndex::Entry& e : b->entries)
+            if (!e.component->is_destroyed() && loaded_and_active(e.component->game_object()))
+                found.push_back(&e);
+        if (found.size() > before) ++kinds;
+    }
+    if (kinds > 1)
+        std::sort(found.begin(), found.end(),
+                  [](const LookupIndex::Entry* a, const LookupIndex::Entry* b) { return *a < *b; });
+    std::vector<T*> out;
+    out.reserve(found.size());
+    for (const LookupIndex::Entry* e : found) out.push_back(dynamic_cast<T*>(e->component));
+    return out;
+}

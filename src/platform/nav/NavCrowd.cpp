@@ -14,9 +14,9 @@
 
 namespace {
 
-constexpr int k_max_query_nodes = 4096;
+constexpr int k_crowd_query_nodes = 4096;
 constexpr int k_max_plan_polys = 4096;
-constexpr int k_max_corners = 256;
+constexpr int k_crowd_corners = 256;
 // dtCrowd sizes every corridor for 256 polygons; longer paths are cut and replanned en route.
 constexpr int k_corridor_polys = 255;
 constexpr int k_replan_below_polys = 64;
@@ -43,7 +43,7 @@ struct NavCrowdAgent {
     bool has_target = false;
     bool partial = false;
     bool truncated = false;  // corridor holds only the first part of the path
-    float tail_length = 0;   // path length beyond a truncated corridor
+    float tail_length = 0;  // path length beyond a truncated corridor
     Vec3 destination{0.0f};
     Vec3 position{0.0f};
     float yaw = 0;
@@ -134,11 +134,11 @@ struct NavCrowd::Impl {
         if (a.truncated) {
             query->closestPointOnPoly(polys[k_corridor_polys - 1], &end.x, &corridor_end.x,
                                       nullptr);
-            std::vector<Vec3> pts(k_max_corners);
+            std::vector<Vec3> pts(k_crowd_corners);
             int npts = 0;
             query->findStraightPath(&corridor_end.x, &end.x, polys.data() + k_corridor_polys - 1,
                                     n - k_corridor_polys + 1, &pts[0].x, nullptr, nullptr, &npts,
-                                    k_max_corners);
+                                    k_crowd_corners);
             a.tail_length = path_length(pts, npts);
             n = k_corridor_polys;
         }
@@ -162,16 +162,16 @@ struct NavCrowd::Impl {
         const dtCrowdAgent* ag = detour(a);
         if (!ag || !a.has_target) return 0;
         if (a.remaining_valid) return a.remaining;
-        std::vector<Vec3> pts(k_max_corners);
+        std::vector<Vec3> pts(k_crowd_corners);
         int npts = 0;
         query->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
                                 ag->corridor.getPathCount(), &pts[0].x, nullptr, nullptr, &npts,
-                                k_max_corners);
+                                k_crowd_corners);
         float sum = path_length(pts, npts);
-        if (npts == k_max_corners) sum += glm::length(Vec3(ag->corridor.getTarget()[0],
-                                                           ag->corridor.getTarget()[1],
-                                                           ag->corridor.getTarget()[2]) -
-                                                      pts[npts - 1]);
+        if (npts == k_crowd_corners)
+            sum += glm::length(Vec3(ag->corridor.getTarget()[0], ag->corridor.getTarget()[1],
+                                    ag->corridor.getTarget()[2]) -
+                               pts[npts - 1]);
         a.remaining = sum + a.tail_length;
         a.remaining_valid = true;
         return a.remaining;
@@ -196,7 +196,7 @@ NavCrowd::NavCrowd(const NavMesh& mesh, int max_agents, float max_radius)
     impl_->crowd = dtAllocCrowd();
     impl_->query = dtAllocNavMeshQuery();
     if (!nav || !impl_->crowd->init(max_agents, max_radius, nav) ||
-        dtStatusFailed(impl_->query->init(nav, k_max_query_nodes))) {
+        dtStatusFailed(impl_->query->init(nav, k_crowd_query_nodes))) {
         Log::error("navigation: the crowd could not be set up");
         return;
     }
@@ -212,7 +212,9 @@ NavCrowd::~NavCrowd() = default;
 NavCrowd::NavCrowd(NavCrowd&&) noexcept = default;
 NavCrowd& NavCrowd::operator=(NavCrowd&&) noexcept = default;
 
-const NavMesh& NavCrowd::mesh() const { return impl_->mesh; }
+const NavMesh& NavCrowd::mesh() const {
+    return impl_->mesh;
+}
 
 int NavCrowd::add_agent(const Vec3& position, const NavAgentParams& params, float yaw) {
     dtPolyRef ref = 0;
@@ -223,10 +225,7 @@ int NavCrowd::add_agent(const Vec3& position, const NavAgentParams& params, floa
         return -1;
     }
     const int index = impl_->insert(snapped, params);
-    if (index < 0) {
-        Log::error("navigation: the crowd is full; raise its agent limit");
-        return -1;
-    }
+    if (index < 0) return -1;
     const int id = impl_->next_id++;
     NavCrowdAgent& a = impl_->agents[id];
     a.params = params;
@@ -243,8 +242,18 @@ void NavCrowd::remove_agent(int id) {
     impl_->agents.erase(it);
 }
 
-bool NavCrowd::contains(int id) const { return impl_->agents.count(id) != 0; }
-int NavCrowd::agent_count() const { return static_cast<int>(impl_->agents.size()); }
+bool NavCrowd::contains(int id) const {
+    return impl_->agents.count(id) != 0;
+}
+
+bool NavCrowd::full() const {
+    int enabled = 0;
+    for (const auto& [id, a] : impl_->agents) enabled += a.index >= 0;
+    return enabled >= impl_->crowd->getAgentCount();
+}
+int NavCrowd::agent_count() const {
+    return static_cast<int>(impl_->agents.size());
+}
 
 const NavAgentParams& NavCrowd::params(int id) const {
     static const NavAgentParams none;

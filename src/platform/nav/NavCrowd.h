@@ -11,9 +11,9 @@
 struct NavAgentParams {
     float radius = 0.4f;
     float height = 1.8f;
-    float speed = 3.5f;              // top speed, m/s
-    float acceleration = 8.0f;       // how fast the velocity may change (speeding up and braking)
-    float angular_speed = 120.0f;    // how fast the facing turns toward the velocity, deg/s
+    float speed = 3.5f;  // top speed, m/s
+    float acceleration = 8.0f;  // how fast the velocity may change (speeding up and braking)
+    float angular_speed = 120.0f;  // how fast the facing turns toward the velocity, deg/s
     float stopping_distance = 0.0f;  // brakes once the remaining distance is this short
 };
 
@@ -28,8 +28,10 @@ public:
     /// The mesh the agents walk on.
     const NavMesh& mesh() const;
     /// Adds an agent at the mesh point nearest `position`, facing `yaw`; its id, or -1 if no
-    /// mesh is near or the crowd is full (logged).
+    /// mesh is near (logged) or the crowd is full (full() says so; the caller tells the player).
     int add_agent(const Vec3& position, const NavAgentParams& params, float yaw = 0.0f);
+    /// True when every place is taken by an enabled agent.
+    bool full() const;
     /// Removes an agent; its id is never reused.
     void remove_agent(int id);
     /// True while `id` names an agent of this crowd.

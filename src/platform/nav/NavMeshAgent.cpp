@@ -34,34 +34,34 @@ bool NavMeshAgent::SetDestination(const Vec3& target) {
 }
 
 Vec3 NavMeshAgent::destination() const {
-    NavCrowd* crowd = NavSystem::current().crowd();
+    NavCrowd* crowd = NavSystem::current().ready_crowd();
     if (!crowd || crowd_id_ < 0 || !crowd->has_path(crowd_id_)) return transform()->position();
     return crowd->destination(crowd_id_);
 }
 
 void NavMeshAgent::reset_path() {
-    if (NavCrowd* crowd = NavSystem::current().crowd(); crowd && crowd_id_ >= 0)
+    if (NavCrowd* crowd = NavSystem::current().ready_crowd(); crowd && crowd_id_ >= 0)
         crowd->reset_path(crowd_id_);
 }
 
 bool NavMeshAgent::has_path() const {
-    NavCrowd* crowd = NavSystem::current().crowd();
+    NavCrowd* crowd = NavSystem::current().ready_crowd();
     return crowd && crowd_id_ >= 0 && crowd->has_path(crowd_id_);
 }
 
 Vec3 NavMeshAgent::steering_target() const {
     if (!has_path()) return transform()->position();
-    return NavSystem::current().crowd()->steering_target(crowd_id_);
+    return NavSystem::current().ready_crowd()->steering_target(crowd_id_);
 }
 
 float NavMeshAgent::remaining_distance() const {
     if (!has_path()) return std::numeric_limits<float>::infinity();
-    return NavSystem::current().crowd()->remaining_distance(crowd_id_);
+    return NavSystem::current().ready_crowd()->remaining_distance(crowd_id_);
 }
 
 void NavMeshAgent::set_is_stopped(bool stopped) {
     stopped_ = stopped;
-    if (NavCrowd* crowd = NavSystem::current().crowd(); crowd && crowd_id_ >= 0)
+    if (NavCrowd* crowd = NavSystem::current().ready_crowd(); crowd && crowd_id_ >= 0)
         crowd->set_stopped(crowd_id_, stopped || !crowd->has_path(crowd_id_));
 }
 
@@ -77,10 +77,10 @@ bool NavMeshAgent::Warp(const Vec3& position) {
 
 Vec3 NavMeshAgent::velocity() const {
     if (!has_path() || stopped_) return Vec3(0.0f);
-    return NavSystem::current().crowd()->velocity(crowd_id_);
+    return NavSystem::current().ready_crowd()->velocity(crowd_id_);
 }
 
 bool NavMeshAgent::is_on_nav_mesh() const {
     NavSystem& nav = NavSystem::current();
-    return nav.crowd() && crowd_id_ >= 0;
+    return nav.crowd() && crowd_id_ >= 0;  // waits for a bake under way: the answer needs the mesh
 }

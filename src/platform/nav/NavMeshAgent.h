@@ -58,4 +58,11 @@ private:
     Vec3 written_position_{0.0f};
     Quat written_rotation_{1, 0, 0, 0};
     bool stopped_ = false;
+    // While the scene's mesh bakes: where the agent was put on it and what game code did since,
+    // replayed when the mesh arrives (see NavSystem).
+    uint64_t waiting_order_ = 0;  // placement order; 0 while not waiting
+    Vec3 waiting_feet_{0.0f};
+    float waiting_yaw_ = 0.0f;
+    bool waiting_moved_ = false;  // game code moved the object: the agent then stands there
+    Vec3 waiting_move_{0.0f};
 };

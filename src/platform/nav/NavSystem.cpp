@@ -8,14 +8,14 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
+#include "platform/geometry/Mesh.h"
+#include "platform/nav/NavCrowdSettings.h"
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
-#include "platform/geometry/Mesh.h"
 
 namespace {
 
 constexpr float k_moved = 1e-4f;  // a game-set position closer than this to ours is no move
-constexpr int k_max_agents = 64;
 
 float yaw_of(const Quat& q) {
     const Vec3 f = q * Vec3(0, 0, 1);
@@ -51,7 +51,7 @@ NavGeometry NavSystem::scene_geometry(const World& world) {
     return g;
 }
 
-Result<NavMesh> NavSystem::bake_scene(const World& world) {
+NavBakeSettings NavSystem::scene_settings(const World& world) {
     float radius = 0, height = 0;
     world.for_each_loaded_object([&](GameObject* go) {
         if (!go->active_in_hierarchy()) return;
@@ -60,7 +60,29 @@ Result<NavMesh> NavSystem::bake_scene(const World& world) {
             height = std::max(height, a->height);
         }
     });
-    return NavMesh::bake(scene_geometry(world), settings_for(radius, height));
+    return settings_for(radius, height);
+}
+
+Result<NavMesh> NavSystem::bake_scene(const World& world) {
+    return NavMesh::bake(scene_geometry(world), scene_settings(world));
+}
+
+int NavSystem::agent_limit(const World& world) {
+    const NavCrowdSettings* settings = nullptr;
+    world.for_each_loaded_object([&](GameObject* go) {
+        if (settings || !go->active_in_hierarchy()) return;
+        if (auto* s = go->get_component<NavCrowdSettings>(); s && s->enabled()) settings = s;
+    });
+    if (!settings) return NavCrowdSettings::default_agents;
+    const int asked = settings->max_agents;
+    const int limit = glm::clamp(asked, 1, NavCrowdSettings::most_agents);
+    if (limit != asked)
+        Log::errorf(
+            "navigation: scene '{}' asks for {} agents (NavCrowdSettings.max_agents on '{}'); "
+            "its crowd holds {}, as {} to {} are allowed",
+            world.active_scene_name(), asked, settings->game_object()->name(), limit, 1,
+            NavCrowdSettings::most_agents);
+    return limit;
 }
 
 NavBakeSettings NavSystem::settings_for(float agent_radius, float agent_height) {
@@ -93,9 +115,43 @@ void NavSystem::install(const NavMesh& mesh) {
     float radius = 0.1f;
     for (const NavMeshAgent* a : agents_) radius = std::max(radius, a->radius);
     mesh_ = mesh;
-    crowd_ = std::make_unique<NavCrowd>(mesh_, k_max_agents, radius);
+    agent_limit_ = agent_limit(World::current());
+    refusal_told_ = false;
+    crowd_ = std::make_unique<NavCrowd>(mesh_, agent_limit_, radius);
+    // Agents that waited for the bake join as they would have, had the mesh been there when they
+    // were placed: in placement order, then moved as game code moved them meanwhile.
+    std::vector<NavMeshAgent*> waited;
     for (NavMeshAgent* a : agents_)
-        if (a->is_active_and_enabled()) place(*a);
+        if (a->waiting_order_ != 0) waited.push_back(a);
+    std::sort(waited.begin(), waited.end(), [](const NavMeshAgent* x, const NavMeshAgent* y) {
+        return x->waiting_order_ < y->waiting_order_;
+    });
+    for (NavMeshAgent* a : waited) {
+        a->waiting_order_ = 0;
+        a->crowd_id_ = crowd_->add_agent(a->waiting_feet_, params_of(*a), a->waiting_yaw_);
+        if (a->crowd_id_ < 0) {
+            tell_refused(*a);
+            continue;
+        }
+        // Every navigation step holds an agent without a path in place.
+        crowd_->set_stopped(a->crowd_id_, true);
+        if (!a->waiting_moved_) continue;
+        crowd_->warp(a->crowd_id_, a->waiting_move_);
+        crowd_->reset_path(a->crowd_id_);
+    }
+    for (NavMeshAgent* a : agents_)
+        if (a->is_active_and_enabled() &&
+            std::find(waited.begin(), waited.end(), a) == waited.end())
+            place(*a);
+}
+
+void NavSystem::tell_refused(const NavMeshAgent& a) {
+    if (!crowd_->full() || refusal_told_) return;
+    refusal_told_ = true;
+    Log::errorf(
+        "navigation: the crowd of scene '{}' is full ({} of NavCrowdSettings.max_agents); the "
+        "agent of '{}' and any more stay off the mesh",
+        World::current().active_scene_name(), agent_limit_, a.game_object()->name());
 }
 
 void NavSystem::set_mesh(const NavMesh& mesh) {
@@ -104,26 +160,60 @@ void NavSystem::set_mesh(const NavMesh& mesh) {
     if (!mesh.empty()) install(mesh);
 }
 
-bool NavSystem::ensure_mesh() {
-    if (scene_matches()) return crowd_ != nullptr;
+void NavSystem::start_bake() {
+    if (scene_matches()) return;
     if (!World::has_current() || agents_.empty()) {
         reset();
-        return false;
+        return;
     }
     begin_scene();
     const World& w = World::current();
-    Result<NavMesh> baked = bake_scene(w);
+    // The worker gets its own copy of what it needs; the bake is deterministic, so the mesh is the
+    // one a bake on this thread would make.
+    baking_ = std::async(std::launch::async,
+                         [geometry = scene_geometry(w), settings = scene_settings(w)] {
+                             return NavMesh::bake(geometry, settings);
+                         });
+    for (NavMeshAgent* a : agents_)
+        if (a->is_active_and_enabled()) place(*a);
+}
+
+bool NavSystem::finish_bake() {
+    if (!baking_.valid()) return false;
+    Result<NavMesh> baked = baking_.get();
     if (!baked.ok()) {
-        Log::errorf("navigation: scene '{}' gets no mesh: {}", w.active_scene_name(),
+        for (NavMeshAgent* a : agents_) a->waiting_order_ = 0;
+        Log::errorf("navigation: scene '{}' gets no mesh: {}", World::current().active_scene_name(),
                     baked.error());
-        return false;
+        return true;
     }
     install(baked.value());
     return true;
 }
 
+bool NavSystem::ensure_mesh() {
+    start_bake();
+    if (scene_matches()) finish_bake();
+    return crowd_ != nullptr;
+}
+
+const NavMesh& NavSystem::mesh() {
+    if (scene_matches()) finish_bake();
+    return mesh_;
+}
+
+NavCrowd* NavSystem::crowd() {
+    if (scene_matches()) finish_bake();
+    return crowd_.get();
+}
+
 void NavSystem::reset() {
-    for (NavMeshAgent* a : agents_) a->crowd_id_ = -1;
+    if (baking_.valid()) baking_.wait();  // the worker never outlives the scene it bakes for
+    baking_ = {};
+    for (NavMeshAgent* a : agents_) {
+        a->crowd_id_ = -1;
+        a->waiting_order_ = 0;
+    }
     crowd_.reset();
     mesh_ = NavMesh();
     world_ = nullptr;
@@ -143,10 +233,19 @@ NavAgentParams NavSystem::params_of(const NavMeshAgent& a) const {
 }
 
 void NavSystem::place(NavMeshAgent& a) {
-    if (!crowd_ || a.crowd_id_ >= 0) return;
+    const bool waiting = baking_.valid();
+    if (waiting ? a.waiting_order_ != 0 : !crowd_ || a.crowd_id_ >= 0) return;
     Transform* t = a.transform();
     const Vec3 feet = t->position() - Vec3(0, a.base_offset, 0);
-    a.crowd_id_ = crowd_->add_agent(feet, params_of(a), yaw_of(t->rotation()));
+    if (waiting) {
+        a.waiting_order_ = ++waiting_count_;
+        a.waiting_feet_ = feet;
+        a.waiting_yaw_ = yaw_of(t->rotation());
+        a.waiting_moved_ = false;
+    } else {
+        a.crowd_id_ = crowd_->add_agent(feet, params_of(a), yaw_of(t->rotation()));
+        if (a.crowd_id_ < 0) tell_refused(a);
+    }
     a.pose_version_ = t->pose_version();
     a.written_position_ = t->position();
     a.written_rotation_ = t->rotation();
@@ -160,6 +259,7 @@ void NavSystem::agent_activated(NavMeshAgent& a) {
 void NavSystem::agent_deactivated(NavMeshAgent& a) {
     if (crowd_ && a.crowd_id_ >= 0) crowd_->remove_agent(a.crowd_id_);
     a.crowd_id_ = -1;
+    a.waiting_order_ = 0;
 }
 
 void NavSystem::agent_gone(NavMeshAgent& a) {
@@ -177,17 +277,25 @@ bool NavSystem::prepare(NavMeshAgent& a) {
 }
 
 void NavSystem::take_over_pose(NavMeshAgent& a) {
-    if (!crowd_ || a.crowd_id_ < 0) return;
+    const bool waiting = a.waiting_order_ != 0;
+    if (!waiting && (!crowd_ || a.crowd_id_ < 0)) return;
     Transform* t = a.transform();
     if (t->pose_version() == a.pose_version_) return;
     const Vec3 p = t->position();
     const Quat q = t->rotation();
-    if (glm::length(p - a.written_position_) > k_moved) {
+    if (waiting) {
+        // Noted now, done when the mesh arrives: the same steps as below.
+        if (glm::length(p - a.written_position_) > k_moved) {
+            a.waiting_moved_ = true;
+            a.waiting_move_ = p - Vec3(0, a.base_offset, 0);
+        }
+        if (std::abs(glm::dot(q, a.written_rotation_)) < 1.0f - 1e-6f) a.waiting_yaw_ = yaw_of(q);
+    } else if (glm::length(p - a.written_position_) > k_moved) {
         // Game code put the object somewhere: stand there, and do not walk back.
         crowd_->warp(a.crowd_id_, p - Vec3(0, a.base_offset, 0));
         crowd_->reset_path(a.crowd_id_);
     }
-    if (std::abs(glm::dot(q, a.written_rotation_)) < 1.0f - 1e-6f)
+    if (!waiting && std::abs(glm::dot(q, a.written_rotation_)) < 1.0f - 1e-6f)
         crowd_->set_yaw(a.crowd_id_, yaw_of(q));
     a.pose_version_ = t->pose_version();
     a.written_position_ = p;
@@ -206,9 +314,15 @@ void NavSystem::write_pose(NavMeshAgent& a) {
 }
 
 void NavSystem::update(float dt) {
-    if (agents_.empty() || !ensure_mesh()) return;
+    if (agents_.empty()) return;
+    start_bake();
     // Agents may wake or go during the loop's calls; walk a copy.
     const std::vector<NavMeshAgent*> agents = agents_;
+    if (!crowd_) {
+        // Baking (or no mesh): nobody walks yet, but what game code does to the agents counts.
+        for (NavMeshAgent* a : agents) take_over_pose(*a);
+        return;
+    }
     for (NavMeshAgent* a : agents) {
         if (a->crowd_id_ < 0) continue;
         take_over_pose(*a);
@@ -223,4 +337,5 @@ void NavSystem::update(float dt) {
 
 void register_nav_types(Registry& r) {
     r.add<NavMeshAgent>("NavMeshAgent");
+    r.add<NavCrowdSettings>("NavCrowdSettings");
 }

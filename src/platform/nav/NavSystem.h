@@ -1,11 +1,16 @@
 #pragma once
-// NavSystem: the navigation of the loaded scene. When a scene with agents needs it (the first
-// navigation step, or an agent call before that) it bakes a mesh from the scene's static,
-// solid box and mesh colliders (no Rigidbody on the object or a parent, not triggers) and puts
-// every active agent on it. Each frame (step 5) it takes over poses that game code set on agent
-// objects, moves the crowd and writes the walking agents' poses to their transforms. The mesh
-// and crowd are dropped when the last agent goes, and rebaked when the scene changes.
-// Main thread only; no clock and no threads, so runs stay deterministic.
+// NavSystem: the navigation of the loaded scene. The first navigation step of a scene with agents
+// reads the walkable geometry from the scene's static, solid box and mesh colliders (no Rigidbody
+// on the object or a parent, not triggers) and bakes it on a worker thread, so no frame waits for
+// the bake. The first call that needs the mesh or the crowd (an agent's path, its state, the
+// mesh itself) takes the baked mesh, waiting for the bake if it is still running, and puts every
+// active agent on it. Until then the agents stand, as they would on the mesh without a path, so
+// the outcome is the same whenever the bake ends. Each frame (step 5) the system takes over poses
+// that game code set on agent objects, moves the crowd and writes the walking agents' poses to
+// their transforms. The mesh and crowd are dropped when the last agent goes, and rebaked when the
+// scene changes. The crowd holds as many agents as the scene's NavCrowdSettings allows.
+// Main thread only (the worker sees nothing but its own copy of the geometry); no clock.
+#include <future>
 #include <memory>
 #include <vector>
 
@@ -23,26 +28,41 @@ public:
     /// The current world's navigation.
     static NavSystem& current();
 
-    /// Frame step 5: take over game-set poses, move the agents, write their poses back.
+    /// Frame step 5: take over game-set poses, move the agents, write their poses back. In a
+    /// scene with agents and no mesh yet it starts the bake instead.
     void update(float dt);
-    /// Bakes the current scene's mesh if it has none yet; false when there is none.
+    /// Starts baking the current scene's mesh on a worker thread, unless it has a mesh or a bake
+    /// under way, or no agents; the geometry is read now, on the calling thread.
+    void start_bake();
+    /// Makes sure the current scene has its mesh: takes a finished bake (waiting for one under
+    /// way) or bakes now; false when there is none.
     bool ensure_mesh();
     /// Uses `mesh` for the current scene instead of a bake (a mesh made ahead of time); the
     /// scene's active agents are put on it.
     void set_mesh(const NavMesh& mesh);
-    /// The mesh of the current scene (empty before the bake or when it failed).
-    const NavMesh& mesh() const { return mesh_; }
-    /// The crowd on that mesh, or null.
-    NavCrowd* crowd() { return crowd_.get(); }
+    /// The mesh of the current scene (empty before the bake is started or when it failed); a
+    /// bake under way is waited for.
+    const NavMesh& mesh();
+    /// The crowd on that mesh, or null; a bake under way is waited for.
+    NavCrowd* crowd();
+    /// The crowd if its mesh is in, without waiting for a bake: no agent has a path before it is,
+    /// so what an agent reads of its path is the same either way.
+    NavCrowd* ready_crowd() { return crowd_.get(); }
+    /// True while a bake runs (or has ended) on the worker and nothing has needed its mesh yet.
+    bool baking() const { return baking_.valid(); }
     /// Drops the mesh and the crowd; the next need bakes again.
     void reset();
 
     /// The walkable geometry of the loaded scene: every active, enabled, solid box and mesh
     /// collider that no Rigidbody moves.
     static NavGeometry scene_geometry(const World& world);
-    /// Bakes the loaded scene's geometry for its widest and tallest agents (what a scene with
-    /// agents gets on its first need).
+    /// The bake settings for the loaded scene's widest and tallest agents.
+    static NavBakeSettings scene_settings(const World& world);
+    /// Bakes the loaded scene's geometry with its scene_settings (what a scene with agents gets).
     static Result<NavMesh> bake_scene(const World& world);
+    /// How many agents the loaded scene's crowd holds: its NavCrowdSettings' max_agents (one
+    /// error line and the nearest allowed number when that is out of range), else the default.
+    static int agent_limit(const World& world);
     /// Bake settings for agents no wider and taller than the given ones.
     static NavBakeSettings settings_for(float agent_radius, float agent_height);
 
@@ -62,6 +82,10 @@ private:
     /// Starts over for the current scene: forgets the old mesh and crowd.
     void begin_scene();
     void install(const NavMesh& mesh);
+    /// The one line of a crowd that refuses an agent for want of room.
+    void tell_refused(const NavMeshAgent& a);
+    /// Takes the result of a bake under way, waiting for it; false when none was under way.
+    bool finish_bake();
     void place(NavMeshAgent& a);
     NavAgentParams params_of(const NavMeshAgent& a) const;
 
@@ -71,6 +95,10 @@ private:
     const World* world_ = nullptr;  // what the mesh was baked for
     int scene_ = 0;
     bool baked_ = false;  // tried for world_/scene_ (failed bakes are not retried every frame)
+    std::future<Result<NavMesh>> baking_;  // the bake under way for world_/scene_
+    int agent_limit_ = 0;  // of the current crowd
+    uint64_t waiting_count_ = 0;  // agents placed while the mesh bakes, for their order
+    bool refusal_told_ = false;  // the current crowd's one line about refused agents
 };
 
 /// Registers the navigation module's component types (NavMeshAgent).

@@ -12,9 +12,9 @@ constexpr int kMargin = 9;
 constexpr int kMinPart = 8;  // texels on a side; smaller parts are not worth their triangles
 
 // Sums over rectangles of a 0/1 table in constant time.
-class Table {
+class SumTable {
 public:
-    Table(int w, int h) : w_(w), sum_(size_t(w + 1) * size_t(h + 1), 0) {}
+    SumTable(int w, int h) : w_(w), sum_(size_t(w + 1) * size_t(h + 1), 0) {}
     void set(int x, int y, bool v) {
         at(x + 1, y + 1) = int(v) + at(x, y + 1) + at(x + 1, y) - at(x, y);
     }
@@ -38,7 +38,7 @@ PlainParts PlainParts::find(const ImageData& image, int bands) {
     const int w = image.width(), h = image.height();
     if (w < kMinPart || h < kMinPart || bands < 1) return out;
     // A window is one colour when no texel in it differs from its right or lower neighbour.
-    Table right(w, h), down(w, h);
+    SumTable right(w, h), down(w, h);
     for (int y = 0; y < h; ++y)
         for (int x = 0; x < w; ++x) {
             const auto p = image.pixel(x, y);

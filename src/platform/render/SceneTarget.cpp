@@ -13,8 +13,9 @@ SceneTarget::~SceneTarget() {
     if (vao_) glDeleteVertexArrays(1, &vao_);
 }
 
-Status SceneTarget::init() {
-    Status s = program_->build("upscale", shaders::upscale_vertex, shaders::upscale_fragment);
+Status SceneTarget::init(bool nearest) {
+    Status s = program_->build(nearest ? "upscale_nearest" : "upscale", shaders::upscale_vertex,
+                               shaders::upscale_fragment, nearest ? "#define NEAREST 1\n" : "");
     if (!s) return s;
     program_->use();
     glUniform1i(program_->uniform("u_scene"), 0);

@@ -18,8 +18,9 @@ public:
     SceneTarget(const SceneTarget&) = delete;
     SceneTarget& operator=(const SceneTarget&) = delete;
 
-    /// Compiles the upscaling shader; the error says why it failed.
-    Status init();
+    /// Compiles the upscaling shader: filtered (smooth), or `nearest` (blocky, and far cheaper
+    /// on software GL). The error says why it failed.
+    Status init(bool nearest = false);
     /// Binds a width x height framebuffer for drawing; false (nothing bound) if GL refuses it.
     bool bind(int width, int height);
     /// Draws what was drawn, scaled, over framebuffer `target` (0: the window) of width x height

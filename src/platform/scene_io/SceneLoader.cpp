@@ -115,7 +115,7 @@ public:
                 if (!c.is_object() || !c.contains("type") || !c["type"].is_string())
                     return fail(id, "components", "each component needs a \"type\" name");
                 const std::string type = c["type"].get<std::string>();
-                const TypeDesc* d = Registry::global().find(type);
+                const TypeDesc* d = Registry::current().find(type);
                 if (!d) return fail(id, "", fmt::format("unknown component type '{}'", type));
                 Component* comp = nullptr;
                 // A prefab instance overrides the fields of the copy's component of that type.

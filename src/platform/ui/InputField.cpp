@@ -6,6 +6,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/ui/Text.h"
+#include "platform/ui/UiLiveList.h"
 
 namespace {
 bool is_continuation(unsigned char c) {
@@ -157,4 +158,8 @@ void InputField::changed() {
     const auto listeners = on_value_changed;
     for (const auto& l : listeners)
         if (l) l(text);
+}
+
+void InputField::on_activation_changed(bool active) {
+    UiLiveList<InputField>::changed(this, active);
 }

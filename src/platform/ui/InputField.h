@@ -57,6 +57,9 @@ public:
     /// Number of UTF-8 code points in s.
     static int code_points(const std::string& s);
 
+protected:
+    void on_activation_changed(bool active) override;
+
 private:
     void changed();
     /// Replaces the text by an edit of it and leaves the caret at `caret` (code points).

@@ -6,6 +6,7 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiLiveList.h"
 
 namespace {
 Vec2 safe_div(const Vec2& a, const Vec2& b) {
@@ -127,4 +128,5 @@ void Joystick::on_activation_changed(bool active) {
     // Only the pose here: toggling the ring's active flag while activation spreads is unsafe;
     // settle() hides it on the next UI update.
     if (!active) reset_pose();
+    UiLiveList<Joystick>::changed(this, active);
 }

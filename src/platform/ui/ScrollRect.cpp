@@ -7,6 +7,7 @@
 #include "platform/input/Input.h"
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiLiveList.h"
 
 namespace {
 constexpr float kStopSpeed = 1.0f;  // units per second below which a glide ends
@@ -125,4 +126,8 @@ void ScrollRect::tick(float dt) {
     }
     scroll_by(velocity_ * dt);
     velocity_ *= std::pow(std::clamp(deceleration_rate, 0.0f, 1.0f), dt);
+}
+
+void ScrollRect::on_activation_changed(bool active) {
+    UiLiveList<ScrollRect>::changed(this, active);
 }

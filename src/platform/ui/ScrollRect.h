@@ -64,6 +64,7 @@ public:
 
 private:
     friend class UiSystem;
+    void on_activation_changed(bool active) override;
     GameObject* view_object() const;
     void clamp_content();
     bool dragging_ = false;

@@ -16,6 +16,7 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLayout.h"
+#include "platform/ui/UiLiveList.h"
 
 namespace {
 template <typename T>
@@ -30,6 +31,22 @@ bool takes_presses(const GameObject* go) {
     if (const Text* t = enabled_component<Text>(go); t && t->raycast_target) return true;
     return enabled_component<Button>(go) || enabled_component<InputField>(go) ||
            enabled_component<Joystick>(go);
+}
+
+// The live elements of one kind that the UI shows: under an active root canvas, and each the
+// first of its kind on its object (as the tree walk that draws them sees them).
+template <typename T>
+std::vector<Ref<T>> shown_elements() {
+    std::vector<Ref<T>> out = UiLiveList<T>::of_current_world();
+    out.erase(std::remove_if(out.begin(), out.end(),
+                             [](const Ref<T>& r) {
+                                 const GameObject* go = r->game_object();
+                                 const Canvas* root = UiLayout::root_canvas_of(go);
+                                 return !root || !root->is_active_and_enabled() ||
+                                        go->get_component<T>() != r.get();
+                             }),
+              out.end());
+    return out;
 }
 
 Vec4 multiply(const Vec4& a, const Vec4& b) {
@@ -239,15 +256,10 @@ void UiSystem::process_pointer(float dt) {
     if (ui_this_frame || (press_active_ && ui_press_)) Input::set_pointer_over_ui(true);
     if (!press_active_) ui_press_ = false;
 
-    // Per-element work for everything shown.
-    std::vector<Ref<Joystick>> sticks;
-    std::vector<Ref<ScrollRect>> scrolls;
-    std::vector<Ref<InputField>> fields;
-    UiLayout::walk(Input::screen_size(), [&](const UiNode& n) {
-        if (Joystick* j = enabled_component<Joystick>(n.object)) sticks.emplace_back(j);
-        if (ScrollRect* s = enabled_component<ScrollRect>(n.object)) scrolls.emplace_back(s);
-        if (InputField* f = enabled_component<InputField>(n.object)) fields.emplace_back(f);
-    });
+    // Per-element work for everything shown, from the lists the elements keep of themselves.
+    const std::vector<Ref<Joystick>> sticks = shown_elements<Joystick>();
+    const std::vector<Ref<ScrollRect>> scrolls = shown_elements<ScrollRect>();
+    const std::vector<Ref<InputField>> fields = shown_elements<InputField>();
     for (const Ref<Joystick>& r : sticks) {
         Joystick* j = r.get();
         if (!j || j == joystick_.get()) continue;

@@ -10,11 +10,11 @@ using namespace audio_test;
 
 namespace {
 
-constexpr int mix_rate = 44100;
+constexpr int out_rate = 44100;
 
 class Loopback : public testing::Test {
 protected:
-    AudioDevice device{AudioMode::loopback, mix_rate};
+    AudioDevice device{AudioMode::loopback, out_rate};
     TempDir dir;
 
     void SetUp() override { ASSERT_EQ(device.mode(), AudioMode::loopback); }
@@ -31,7 +31,7 @@ protected:
     }
     // The left channel between two times of the rendered output.
     std::vector<float> left(double from, double to) {
-        return channel_of(device.rendered(), 2, 0, size_t(from * mix_rate), size_t(to * mix_rate));
+        return channel_of(device.rendered(), 2, 0, size_t(from * out_rate), size_t(to * out_rate));
     }
 };
 
@@ -42,7 +42,7 @@ TEST_F(Loopback, UpdateRendersItsTimeOfOutput) {
     device.update(1.0f / 60);
     device.update(1.0f / 60);
     device.update(1.0f / 60);
-    EXPECT_EQ(device.rendered().size(), size_t(2 * (mix_rate / 2 + mix_rate / 20)));
+    EXPECT_EQ(device.rendered().size(), size_t(2 * (out_rate / 2 + out_rate / 20)));
     device.clear_rendered();
     EXPECT_TRUE(device.rendered().empty());
 }
@@ -59,7 +59,7 @@ TEST_F(Loopback, ToneFromAWavFileComesOutAtItsFrequencyTimesPitch) {
         run(0.3);
         std::vector<float> out = left(0.05, 0.3);
         EXPECT_GT(rms(out), 0.1);
-        EXPECT_NEAR(tone_frequency(out, mix_rate), 440 * pitch, 440 * pitch * 0.005);
+        EXPECT_NEAR(tone_frequency(out, out_rate), 440 * pitch, 440 * pitch * 0.005);
         // Both channels carry a centred mono voice alike.
         EXPECT_NEAR(rms(channel_of(device.rendered(), 2, 1)),
                     rms(channel_of(device.rendered(), 2, 0)), 1e-3);
@@ -114,7 +114,7 @@ TEST_F(Loopback, LoopKeepsSoundingAndStopSilences) {
     voice.play();
     run(0.7);
     EXPECT_GT(rms(left(0.45, 0.7)), 0.1) << "still sounding on its fourth pass";
-    EXPECT_NEAR(tone_frequency(left(0.05, 0.7), mix_rate), 440, 3) << "no gap at the seams";
+    EXPECT_NEAR(tone_frequency(left(0.05, 0.7), out_rate), 440, 3) << "no gap at the seams";
     voice.stop();
     run(0.2);
     EXPECT_LT(rms(left(0.72, 0.9)), 1e-4);
@@ -130,8 +130,8 @@ TEST_F(Loopback, StereoClipKeepsItsChannels) {
     voice.play();
     run(0.3);
     auto part = [&](int ch) { return channel_of(device.rendered(), 2, ch, 2000, 13000); };
-    EXPECT_NEAR(tone_frequency(part(0), mix_rate), 440, 2);
-    EXPECT_NEAR(tone_frequency(part(1), mix_rate), 660, 2);
+    EXPECT_NEAR(tone_frequency(part(0), out_rate), 440, 2);
+    EXPECT_NEAR(tone_frequency(part(1), out_rate), 660, 2);
 }
 
 TEST_F(Loopback, EachNewClipPlaysItsOwnSamples) {
@@ -144,7 +144,7 @@ TEST_F(Loopback, EachNewClipPlaysItsOwnSamples) {
         device.clear_rendered();
         voice.play();
         run(0.2);
-        EXPECT_NEAR(tone_frequency(left(0.02, 0.2), mix_rate), freq, freq * 0.01);
+        EXPECT_NEAR(tone_frequency(left(0.02, 0.2), out_rate), freq, freq * 0.01);
         voice.set_clip(nullptr);
         device.update(0.0f);  // frees the dropped clip's buffer
     }

@@ -12,24 +12,24 @@ using namespace audio_test;
 
 namespace {
 
-constexpr int rate = 44100;
+constexpr int song_rate = 44100;
 constexpr float frame_dt = 1.0f / 60.0f;
 
 // A cosine of `freq` Hz whose phase is 0 at `peak_seconds`, so a spectrum centred there sees
 // the tone at its strongest in bin 0.
 std::shared_ptr<AudioClip> tone(double freq, float amplitude, double seconds,
                                 double peak_seconds = 0.5) {
-    std::vector<float> s(size_t(seconds * rate));
+    std::vector<float> s(size_t(seconds * song_rate));
     for (size_t i = 0; i < s.size(); ++i) {
-        double t = double(i) / rate - peak_seconds;
+        double t = double(i) / song_rate - peak_seconds;
         s[i] = amplitude * float(std::cos(2.0 * pi * freq * t));
     }
-    return AudioClip::from_samples(std::move(s), 1, rate, "/somewhere/tone.wav");
+    return AudioClip::from_samples(std::move(s), 1, song_rate, "/somewhere/tone.wav");
 }
 
 class SongSource : public testing::TestWithParam<AudioMode> {
 protected:
-    SongSource() { AudioSystem::open(GetParam(), rate); }
+    SongSource() { AudioSystem::open(GetParam(), song_rate); }
     ~SongSource() override { AudioSystem::close(); }
     void SetUp() override { ASSERT_EQ(device().mode(), GetParam()); }
     AudioDevice& device() { return AudioSystem::current().device(); }
@@ -68,8 +68,8 @@ TEST_P(SongSource, WindowDecidesWhatBinZeroHears) {
 }
 
 TEST_P(SongSource, ReadsTheChannelAskedFor) {
-    std::vector<float> low = sine(43.0, 1.0, rate, 0.3f), quiet(low.size(), 0.0f);
-    song.set_clip(AudioClip::from_samples(stereo(quiet, low), 2, rate, "stereo"));
+    std::vector<float> low = sine(43.0, 1.0, song_rate, 0.3f), quiet(low.size(), 0.0f);
+    song.set_clip(AudioClip::from_samples(stereo(quiet, low), 2, song_rate, "stereo"));
     song.play();
     device().update(0.25f);
     song.get_spectrum_data(bins, 0, FftWindow::blackman_harris);

@@ -12,7 +12,7 @@
 #include "support/SceneHarness.h"
 
 namespace {
-void reg(Registry&) {
+void reg_pause(Registry&) {
     register_probe();
 }
 
@@ -24,7 +24,7 @@ Probe* one_probe(SceneHarness& h) {
 }  // namespace
 
 TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsOnTheMainThreadAtTheNextFrame) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_pause);
     Probe* p = one_probe(h);
     ASSERT_NE(p, nullptr);
     const auto main_id = std::this_thread::get_id();
@@ -44,7 +44,7 @@ TEST(MainThreadQueue, WorkPostedFromAnotherThreadRunsOnTheMainThreadAtTheNextFra
 }
 
 TEST(MainThreadQueue, WorkPostedWhileDrainingWaitsForTheNextFrame) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_pause);
     int runs = 0;
     MainThreadQueue::post([&] {
         ++runs;
@@ -57,7 +57,7 @@ TEST(MainThreadQueue, WorkPostedWhileDrainingWaitsForTheNextFrame) {
 }
 
 TEST(Pause, StopsTheClockAndUpdatesUntilEveryReasonIsOff) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_pause);
     Probe* p = one_probe(h);
     h.step(3);
     const int updates = p->updates;
@@ -81,7 +81,7 @@ TEST(Pause, StopsTheClockAndUpdatesUntilEveryReasonIsOff) {
 }
 
 TEST(Pause, QueuedWorkStillRunsWhilePaused) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_pause);
     Pause::set(PauseReason::background, true);
     bool ran = false;
     MainThreadQueue::post([&] { ran = true; });

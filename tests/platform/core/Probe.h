@@ -41,5 +41,5 @@ public:
 };
 
 inline void register_probe() {
-    Registry::global().add<Probe>("Probe");
+    Registry::current().add<Probe>("Probe");
 }

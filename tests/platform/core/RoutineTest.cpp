@@ -5,15 +5,15 @@
 #include "support/SceneHarness.h"
 
 namespace {
-void reg(Registry&) {
+void reg_routine(Registry&) {
     register_probe();
 }
 
-struct Log {
+struct StepLog {
     std::vector<std::pair<std::string, double>> steps;
 };
 
-Routine blink(Log& log, Ref<GameObject> target) {
+Routine blink(StepLog& log, Ref<GameObject> target) {
     log.steps.push_back({"begin", Time::time()});
     co_await wait_seconds(0.5);
     log.steps.push_back({"half", Time::time()});
@@ -22,19 +22,19 @@ Routine blink(Log& log, Ref<GameObject> target) {
     log.steps.push_back({"next", Time::time()});
 }
 
-Routine child(Log& log) {
+Routine child(StepLog& log) {
     co_await wait_seconds(0.1);
     log.steps.push_back({"child", Time::time()});
 }
 
-Routine parent(Log& log) {
+Routine parent(StepLog& log) {
     co_await child(log);
     log.steps.push_back({"parent", Time::time()});
     co_await end_of_frame();
     log.steps.push_back({"eof", Time::time()});
 }
 
-Probe* one_probe(SceneHarness& h) {
+Probe* routine_probe(SceneHarness& h) {
     EXPECT_TRUE(h.load_text(
         R"({"objects": [{"id": "p", "name": "P", "components": [{"type": "Probe"}]}]})"));
     return h.get<Probe>("p");
@@ -42,9 +42,9 @@ Probe* one_probe(SceneHarness& h) {
 }  // namespace
 
 TEST(Routine, WaitsGameSecondsThenFrames) {
-    SceneHarness h(reg);
-    Probe* p = one_probe(h);
-    Log log;
+    SceneHarness h(reg_routine);
+    Probe* p = routine_probe(h);
+    StepLog log;
     h.step();
     p->start_routine(blink(log, p->game_object()));
     ASSERT_EQ(log.steps.size(), 1u);  // runs at once up to the first wait
@@ -61,9 +61,9 @@ TEST(Routine, WaitsGameSecondsThenFrames) {
 }
 
 TEST(Routine, AwaitedRoutineResumesItsCallerInTheSameStep) {
-    SceneHarness h(reg);
-    Probe* p = one_probe(h);
-    Log log;
+    SceneHarness h(reg_routine);
+    Probe* p = routine_probe(h);
+    StepLog log;
     h.step();
     p->start_routine(parent(log));
     h.step_seconds(0.2);
@@ -80,9 +80,9 @@ TEST(Routine, StopsWithItsOwner) {
     const std::vector<std::string> ways = {"disable", "hide", "destroy", "scene"};
     for (const std::string& way : ways) {
         SCOPED_TRACE(way);
-        SceneHarness h(reg);
-        Probe* p = one_probe(h);
-        Log log;
+        SceneHarness h(reg_routine);
+        Probe* p = routine_probe(h);
+        StepLog log;
         h.step();
         p->start_routine(blink(log, p->game_object()));
         EXPECT_EQ(p->routine_count(), 1);
@@ -105,7 +105,7 @@ TEST(Routine, StopsWithItsOwner) {
 
 // A routine that stops its own owner from inside (hides or destroys its object, or disables its
 // behaviour) finishes the step it is in and never runs again; its frame is not freed under it.
-Routine stop_own_owner(Log& log, Probe* p, std::string way) {
+Routine stop_own_owner(StepLog& log, Probe* p, std::string way) {
     co_await next_frame();
     log.steps.push_back({"before", Time::time()});
     if (way == "disable") p->set_enabled(false);
@@ -117,7 +117,7 @@ Routine stop_own_owner(Log& log, Probe* p, std::string way) {
     log.steps.push_back({"after", Time::time()});
 }
 
-Routine wait_forever(Log& log) {
+Routine wait_forever(StepLog& log) {
     co_await wait_seconds(100.0);
     log.steps.push_back({"sibling", Time::time()});
 }
@@ -125,9 +125,9 @@ Routine wait_forever(Log& log) {
 TEST(Routine, StoppingItsOwnOwnerFromInsideEndsItAfterTheStepItIsIn) {
     for (const std::string way : {"disable", "hide", "destroy"}) {
         SCOPED_TRACE(way);
-        SceneHarness h(reg);
-        Probe* p = one_probe(h);
-        Log log;
+        SceneHarness h(reg_routine);
+        Probe* p = routine_probe(h);
+        StepLog log;
         h.step();
         p->start_routine(wait_forever(log));  // a sibling stopped with it
         p->start_routine(stop_own_owner(log, p, way));
@@ -143,8 +143,8 @@ TEST(Routine, StoppingItsOwnOwnerFromInsideEndsItAfterTheStepItIsIn) {
 }
 
 TEST(Routine, WaitUntilChecksEachFrame) {
-    SceneHarness h(reg);
-    Probe* p = one_probe(h);
+    SceneHarness h(reg_routine);
+    Probe* p = routine_probe(h);
     bool flag = false;
     int after = 0;
     h.step();

@@ -15,7 +15,7 @@
 
 namespace {
 
-float flat_distance(const Vec3& a, const Vec3& b) {
+float agent_flat_distance(const Vec3& a, const Vec3& b) {
     return glm::length(Vec2(a.x - b.x, a.z - b.z));
 }
 
@@ -48,7 +48,7 @@ TEST_F(AgentOnWalledStrip, WalksTheBentPathOnTheFloorFacingItsWay) {
     EXPECT_TRUE(agent->has_path());
     const float path = NavSystem::current().mesh().find_path(position(), goal).length();
     EXPECT_NEAR(agent->remaining_distance(), path, 0.05f) << "known at once, along the path";
-    EXPECT_GT(agent->remaining_distance(), flat_distance(position(), goal) + 1.0f);
+    EXPECT_GT(agent->remaining_distance(), agent_flat_distance(position(), goal) + 1.0f);
     EXPECT_GT(agent->steering_target().x, 1.0f) << "the first corner is at the gap";
 
     float last = agent->remaining_distance();
@@ -70,7 +70,7 @@ TEST_F(AgentOnWalledStrip, WalksTheBentPathOnTheFloorFacingItsWay) {
     });
     EXPECT_TRUE(passed_wall);
     EXPECT_LT(agent->remaining_distance(), 0.3f);
-    EXPECT_LT(flat_distance(position(), goal), 0.3f);
+    EXPECT_LT(agent_flat_distance(position(), goal), 0.3f);
 }
 
 TEST_F(AgentOnWalledStrip, StoppedAndDisabledAgentsDoNotMove) {
@@ -129,9 +129,9 @@ TEST_F(AgentOnWalledStrip, GameSetPoseIsTakenOverNeverFought) {
     const Vec3 jump(-2.5f, 0, 20);
     agent->transform()->set_position(jump);
     ASSERT_TRUE(agent->SetDestination(goal));
-    EXPECT_NEAR(agent->remaining_distance(), flat_distance(jump, goal), 0.1f);
+    EXPECT_NEAR(agent->remaining_distance(), agent_flat_distance(jump, goal), 0.1f);
     run(4 * 60);
-    EXPECT_LT(flat_distance(position(), goal), 0.3f);
+    EXPECT_LT(agent_flat_distance(position(), goal), 0.3f);
 
     // Warp moves the object onto the mesh and drops the path.
     ASSERT_TRUE(agent->Warp(Vec3(2, 1.5f, 10)));
@@ -155,8 +155,8 @@ TEST(NavMeshAgents, RacersOnOneStripAvoidEachOther) {
     float closest = 1e9f;
     for (int i = 0; i < 14 * 60; ++i) {
         h.step();
-        closest = std::min(closest,
-                           flat_distance(a->transform()->position(), b->transform()->position()));
+        closest = std::min(
+            closest, agent_flat_distance(a->transform()->position(), b->transform()->position()));
     }
     EXPECT_GT(closest, (a->radius + b->radius) * 0.8f);
     EXPECT_LT(a->remaining_distance(), 0.5f) << "both still get where they were going";

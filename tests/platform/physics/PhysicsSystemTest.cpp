@@ -8,7 +8,7 @@
 #include "support/SceneHarness.h"
 
 namespace {
-void reg(Registry& r) {
+void reg_system(Registry& r) {
     register_contact_probe(r);
 }
 
@@ -33,7 +33,7 @@ protected:
     void SetUp() override { ASSERT_TRUE(h.load_text(kYard)) << h.last_error(); }
     ContactProbe* probe(const std::string& id) { return h.get<ContactProbe>(id); }
     Transform* at(const std::string& id) { return h.object(id)->transform(); }
-    SceneHarness h{reg};
+    SceneHarness h{reg_system};
 };
 }  // namespace
 
@@ -197,7 +197,7 @@ TEST_F(PhysicsSystemTest, SceneReplaceLeavesNoBodies) {
 }
 
 TEST(PhysicsShapes, MeshAssetScaleAndRefreshShapeTheBody) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_system);
     ASSERT_TRUE(h.load_text(R"({"objects": [
       {"id": "ground", "name": "Ground", "position": [0, 2, 0], "scale": [3, 1, 3],
        "components": [{"type": "MeshCollider", "fields": {"mesh": "meshes/plane.json"}}]},
@@ -227,7 +227,7 @@ TEST(PhysicsShapes, MeshAssetScaleAndRefreshShapeTheBody) {
 }
 
 TEST(PhysicsLifecycle, BodiesFollowCopiesRuntimeComponentsAndActivation) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_system);
     ASSERT_TRUE(h.load_text(R"({"objects": [
       {"id": "dumbbell", "name": "Dumbbell", "layer": 8, "position": [0, 0.5, 0],
        "components": [{"type": "SphereCollider", "fields": {"radius": 0.3}}]},

@@ -9,7 +9,7 @@
 
 namespace {
 constexpr float dt = 0.02f;
-constexpr BodyId floor_id = 1;
+constexpr BodyId world_floor_id = 1;
 
 BodyDesc body(const ShapeDesc& shape, BodyKind kind, const Vec3& pos, bool trigger = false,
               int layer = 0) {
@@ -26,8 +26,8 @@ BodyDesc body(const ShapeDesc& shape, BodyKind kind, const Vec3& pos, bool trigg
 class PhysicsWorldTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(world.add_body(floor_id, body(ShapeDesc::box(Vec3(50, 0.5f, 50)),
-                                                  BodyKind::static_body, Vec3(0, -0.5f, 0))));
+        ASSERT_TRUE(world.add_body(world_floor_id, body(ShapeDesc::box(Vec3(50, 0.5f, 50)),
+                                                        BodyKind::static_body, Vec3(0, -0.5f, 0))));
     }
     void add(BodyId id, const BodyDesc& d) { ASSERT_TRUE(world.add_body(id, d)); }
     std::vector<Contact> events_for(BodyId a, BodyId b) const {
@@ -45,7 +45,7 @@ TEST_F(PhysicsWorldTest, DynamicBoxFallsAndRestsOnTheFloor) {
     Contact last{};
     for (int i = 0; i < 150; ++i) {
         world.step(dt);
-        for (const Contact& c : events_for(floor_id, 2)) {
+        for (const Contact& c : events_for(world_floor_id, 2)) {
             enters += c.kind == ContactKind::enter;
             stays += c.kind == ContactKind::stay;
             exits += c.kind == ContactKind::exit;
@@ -157,7 +157,7 @@ TEST_F(PhysicsWorldTest, EventsOfAStepAreSortedByPair) {
             EXPECT_LT(std::make_pair(events[i - 1].id_a, events[i - 1].id_b),
                       std::make_pair(events[i].id_a, events[i].id_b));
     }
-    EXPECT_EQ(events[0].id_a, floor_id);
+    EXPECT_EQ(events[0].id_a, world_floor_id);
     EXPECT_EQ(events[0].id_b, 2u);
 }
 
@@ -260,7 +260,7 @@ TEST(PhysicsShapes, CenterScaleAndSizeShapeTheBody) {
 }
 
 TEST_F(PhysicsWorldTest, LayerMatrixLetsBodiesPassThrough) {
-    world.set_layer(floor_id, 1);
+    world.set_layer(world_floor_id, 1);
     add(2, body(ShapeDesc::box(Vec3(0.5f)), BodyKind::dynamic, Vec3(0, 2, 0), false, 2));
     add(3, body(ShapeDesc::box(Vec3(0.5f)), BodyKind::dynamic, Vec3(3, 2, 0), false, 3));
     world.set_layers_collide(1, 2, false);
@@ -268,7 +268,7 @@ TEST_F(PhysicsWorldTest, LayerMatrixLetsBodiesPassThrough) {
     EXPECT_EQ(world.collision_mask(2), all_layers & ~(1u << 1));
     for (int i = 0; i < 60; ++i) {
         world.step(dt);
-        EXPECT_TRUE(events_for(floor_id, 2).empty());
+        EXPECT_TRUE(events_for(world_floor_id, 2).empty());
     }
     EXPECT_LT(world.pose(2).position.y, -1.0f);
     EXPECT_NEAR(world.pose(3).position.y, 0.5f, 0.02f);

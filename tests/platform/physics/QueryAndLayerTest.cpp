@@ -10,7 +10,7 @@
 #include "support/SceneHarness.h"
 
 namespace {
-void reg(Registry& r) {
+void reg_query(Registry& r) {
     register_contact_probe(r);
 }
 
@@ -32,7 +32,7 @@ std::vector<std::string> names(const std::vector<Collider*>& cs) {
 }  // namespace
 
 TEST(PhysicsQueries, RayCastHonoursMaskDistanceAndSkipsTriggers) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_query);
     ASSERT_TRUE(h.load_text(kLane)) << h.last_error();
     struct Case {
         LayerMask mask;
@@ -57,7 +57,7 @@ TEST(PhysicsQueries, RayCastHonoursMaskDistanceAndSkipsTriggers) {
 }
 
 TEST(PhysicsQueries, OverlapSphereHonoursMaskIncludesTriggersAndSeesOnlyActiveColliders) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_query);
     ASSERT_TRUE(h.load_text(kLane)) << h.last_error();
     using Names = std::vector<std::string>;
     EXPECT_EQ(names(Physics::overlap_sphere(Vec3(0, 0, 3), 4.0f)),
@@ -79,7 +79,7 @@ TEST(PhysicsQueries, OverlapSphereHonoursMaskIncludesTriggersAndSeesOnlyActiveCo
 }
 
 TEST(PhysicsLayers, IgnoredLayerPairsPassThroughEachOther) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_query);
     ASSERT_TRUE(h.load_text(R"({"objects": [
       {"id": "floor", "name": "Floor", "layer": 11, "position": [0, -0.5, 0],
        "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},
@@ -97,7 +97,7 @@ TEST(PhysicsLayers, IgnoredLayerPairsPassThroughEachOther) {
 }
 
 TEST(PhysicsEvents, PairsAreDispatchedInIdOrderToBothSides) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_query);
     ASSERT_TRUE(h.load_text(R"({"objects": [
       {"id": "zone", "name": "Zone", "components": [
         {"type": "BoxCollider", "fields": {"size": [4, 4, 4], "is_trigger": true}},
@@ -123,7 +123,7 @@ TEST(PhysicsEvents, PairsAreDispatchedInIdOrderToBothSides) {
 }
 
 TEST(PhysicsCompound, ChildCollidersRideWithTheirRigidBodyAndReportToIt) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_query);
     ASSERT_TRUE(h.load_text(R"({"objects": [
       {"id": "floor", "name": "Floor", "position": [0, -0.5, 0],
        "components": [{"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
@@ -153,7 +153,7 @@ TEST(PhysicsCompound, ChildCollidersRideWithTheirRigidBodyAndReportToIt) {
 }
 
 TEST(PhysicsCompound, RigidBodyWithoutItsOwnColliderSaysSoOnceAndStaysPut) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_query);
     ErrorLines log;
     const std::vector<std::string>& errors = log.lines;
     ASSERT_TRUE(h.load_text(R"({"objects": [
@@ -180,7 +180,7 @@ TEST(PhysicsLayers, SettingsSetGravityAndIgnoredPairsAndBadEntriesAreSkipped) {
     ErrorLines log;
     const std::vector<std::string>& errors = log.lines;
     {
-        SceneHarness h(reg, 1, settings);
+        SceneHarness h(reg_query, 1, settings);
         ASSERT_TRUE(h.load_text(R"({"objects": [
           {"id": "floor", "name": "Floor", "layer": 11, "position": [0, -0.5, 0],
            "components": [{"type": "BoxCollider", "fields": {"size": [20, 1, 20]}}]},

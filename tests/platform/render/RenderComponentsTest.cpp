@@ -21,7 +21,7 @@
 
 namespace {
 
-const std::string kFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";
+const std::string kComponentFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";
 
 int live_mesh_renderers() {
     int n = 0;
@@ -33,7 +33,7 @@ int live_mesh_renderers() {
 
 TEST(RenderComponents, FixtureSceneLoadsMeshesMaterialsCameraAndLight) {
     SceneHarness h;
-    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+    ASSERT_TRUE(h.load_file(kComponentFixtures + "box_on_ground.json")) << h.last_error();
 
     auto* box = h.get<MeshRenderer>("box");
     ASSERT_TRUE(box && box->mesh);
@@ -67,7 +67,7 @@ TEST(RenderComponents, MissingMeshAndMaterialLogOneLineEachAndFallBack) {
     Assets::clear_cache<Material>();
     ErrorLines errors;
     SceneHarness h;
-    ASSERT_TRUE(h.load_file(kFixtures + "missing_assets.json")) << h.last_error();
+    ASSERT_TRUE(h.load_file(kComponentFixtures + "missing_assets.json")) << h.last_error();
 
     auto* ghost = h.get<MeshRenderer>("ghost");
     ASSERT_TRUE(ghost && ghost->mesh && ghost->material());
@@ -90,14 +90,14 @@ TEST(RenderComponents, MissingMeshAndMaterialLogOneLineEachAndFallBack) {
 TEST(RenderComponents, MaterialsLoadByResourceNameAndMaterialSwapsTheAssetOnly) {
     SceneHarness h;
     const std::string root = Assets::root();
-    Assets::set_root(kFixtures + "assets");
+    Assets::set_root(kComponentFixtures + "assets");
     auto res = Assets::load_resource<Material>("Skins/RenderTest_Mat");
     Assets::set_root(root);
     ASSERT_TRUE(res);
     EXPECT_EQ(res.value()->name, "RenderTest_Mat");
     EXPECT_FALSE(res.value()->unlit);
 
-    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+    ASSERT_TRUE(h.load_file(kComponentFixtures + "box_on_ground.json")) << h.last_error();
     auto* box = h.get<MeshRenderer>("box");
     auto red = box->material();
     box->set_material(res.value());
@@ -160,7 +160,7 @@ TEST(RenderComponents, MassShapeWidensTheTorsoAsWeightFallsFromHundred) {
 
 TEST(RenderComponents, CameraMapsScreenAndWorldBothWaysAtTheInputScreenSize) {
     SceneHarness h;
-    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+    ASSERT_TRUE(h.load_file(kComponentFixtures + "box_on_ground.json")) << h.last_error();
     Camera* cam = Camera::main();
     ASSERT_TRUE(cam);
     const Vec2 saved = Input::state().screen;
@@ -203,7 +203,7 @@ TEST(RenderComponents, MainCameraPrefersTheTaggedOneAndFollowsActivation) {
 
 TEST(RenderComponents, LiveRendererListFollowsEnableActivateAndDestroy) {
     SceneHarness h;
-    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+    ASSERT_TRUE(h.load_file(kComponentFixtures + "box_on_ground.json")) << h.last_error();
     EXPECT_EQ(live_mesh_renderers(), 3);  // ground, box, torso
     h.get<MeshRenderer>("box")->set_enabled(false);
     EXPECT_EQ(live_mesh_renderers(), 2);

@@ -52,7 +52,7 @@ TEST(RenderScale, TooSlowStepsDownFarEnoughAtTheEndOfAWindow) {
         EXPECT_FLOAT_EQ(s.scale(), k.start);
         run(s, 1, [&](float) { return k.ms; });
         EXPECT_NEAR(s.scale(), k.expected, 1e-5f) << k.start << " at " << k.ms << " ms";
-        EXPECT_NEAR(s.last_median(), k.ms * kMs, 1e-6f);
+        EXPECT_NEAR(s.last_typical(), k.ms * kMs, 1e-6f);
     }
 }
 
@@ -104,13 +104,15 @@ TEST(RenderScale, AStepUpThatMustBeTakenBackWaitsLongerEachTime) {
 TEST(RenderScale, ReadsTheRenderSettingsAndRefusesBadValues) {
     LogLines log;
     Settings::set_json(nlohmann::json::parse(
-        R"({"render": {"auto_scale": false, "scale": 0.6, "min_scale": 0.4, "target_fps": 30}})"));
+        R"({"render": {"auto_scale": false, "scale": 0.6, "min_scale": 0.4, "target_fps": 30,
+                       "filter": "linear"}})"));
     RenderScaleConfig c = RenderScaleConfig::from_settings();
     EXPECT_FALSE(c.automatic);
     EXPECT_FLOAT_EQ(c.scale, 0.6f);
     EXPECT_FLOAT_EQ(c.min_scale, 0.4f);
     EXPECT_FLOAT_EQ(c.max_scale, 1.0f);
     EXPECT_FLOAT_EQ(c.target_fps, 30.0f);
+    EXPECT_FALSE(c.nearest);
     EXPECT_TRUE(log.errors.empty());
 
     struct Bad {
@@ -122,7 +124,8 @@ TEST(RenderScale, ReadsTheRenderSettingsAndRefusesBadValues) {
           Bad{R"({"render": {"scale": "auto"}})", "render.scale"},
           Bad{R"({"render": {"min_scale": 2}})", "render.min_scale"},
           Bad{R"({"render": {"min_scale": 0.8, "max_scale": 0.6}})", "render.max_scale"},
-          Bad{R"({"render": {"target_fps": -1}})", "render.target_fps"}}) {
+          Bad{R"({"render": {"target_fps": -1}})", "render.target_fps"},
+          Bad{R"({"render": {"filter": "cubic"}})", "render.filter"}}) {
         log.clear();
         Settings::set_json(nlohmann::json::parse(b.json));
         c = RenderScaleConfig::from_settings();
@@ -131,6 +134,31 @@ TEST(RenderScale, ReadsTheRenderSettingsAndRefusesBadValues) {
         EXPECT_GT(c.scale, 0.0f);
         EXPECT_LE(c.min_scale, c.max_scale);
         EXPECT_GT(c.target_fps, 0.0f);
+        EXPECT_TRUE(c.nearest);
     }
     Settings::set_json(nlohmann::json::object());
+}
+
+TEST(RenderScale, ADriverThatQueuesFramesAndStallsOnSomeIsSeenAsSlow) {
+    // Most frames return at once (drawing is queued), every fourth waits for the queue: 2 ms
+    // and 80 ms come to over 18 ms a frame, too slow for 60 fps though most frames look fast.
+    RenderScale s(automatic(1.0f));
+    for (int i = 0; i < 30; ++i) s.add_frame((i % 4 == 3 ? 80.0f : 2.0f) * kMs);
+    EXPECT_LT(s.scale(), 1.0f);
+}
+
+TEST(RenderScale, AStepDownThatDoesNotPayIsTakenBackForGood) {
+    // Drawing the scaled picture onto the window costs 15 ms whatever the scale: below full
+    // size, frames get slower, not faster. The scale goes back to 1 and stays there.
+    RenderScale s(automatic(1.0f));
+    const auto machine = [](float scale) {
+        return 4.0f + 22.0f * scale * scale + (scale < 0.999f ? 15.0f : 0.0f);
+    };
+    EXPECT_EQ(run(s, 30 * 100, machine), 2);
+    EXPECT_FLOAT_EQ(s.scale(), 1.0f);
+    // Where the step does pay, it is kept (the same machine with a cheap upscale).
+    RenderScale paying(automatic(1.0f));
+    run(paying, 30 * 100,
+        [](float scale) { return 4.0f + 22.0f * scale * scale + (scale < 0.999f ? 1.0f : 0.0f); });
+    EXPECT_LE(paying.scale(), 0.7f);
 }

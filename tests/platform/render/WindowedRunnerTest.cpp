@@ -19,14 +19,14 @@
 
 namespace {
 
-const std::string kFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";
+const std::string kRunnerFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";
 
 }  // namespace
 
 TEST(WindowedRunner, SavesScreenshotsAtTheirGameTimesAndStopsAtTheLimit) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
     SceneHarness h;
-    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+    ASSERT_TRUE(h.load_file(kRunnerFixtures + "box_on_ground.json")) << h.last_error();
     LogLines log;
     const std::string a = h.data_dir() + "/a.png", b = h.data_dir() + "/b.png";
     RunOptions o;
@@ -70,10 +70,12 @@ TEST(WindowedRunner, AWindowThatCannotOpenSaysWhyAndFails) {
 namespace {
 
 // One screenshot of the UI fixture from the windowed runner with the 3D pass at `scale`.
-ImageData shot_at_scale(float scale, Vec3* box_on_screen) {
+ImageData shot_at_scale(float scale, const char* filter, Vec3* box_on_screen) {
     setenv("SDL_VIDEODRIVER", "offscreen", 1);
-    SceneHarness h(nullptr, 1,
-                   fmt::format(R"({{"render": {{"auto_scale": false, "scale": {}}}}})", scale));
+    SceneHarness h(
+        nullptr, 1,
+        fmt::format(R"({{"render": {{"auto_scale": false, "scale": {}, "filter": "{}"}}}})", scale,
+                    filter));
     EXPECT_TRUE(h.load_file(kFixtures + "ui_overlay.json")) << h.last_error();
     const std::string file = h.data_dir() + "/shot.png";
     RunOptions o;
@@ -84,7 +86,7 @@ ImageData shot_at_scale(float scale, Vec3* box_on_screen) {
     auto img = ImageData::load(file);
     EXPECT_TRUE(img) << img.error();
     if (const char* out = std::getenv("KV_SCALED_TEST_PNG"))
-        (void)img->save_png(fmt::format("{}_{}.png", out, scale));
+        (void)img->save_png(fmt::format("{}_{}_{}.png", out, scale, filter));
     return img ? std::move(img.value()) : ImageData{};
 }
 
@@ -111,8 +113,8 @@ std::string row(const ImageData& img, int y, int x0, int x1) {
 
 TEST(WindowedRunner, ALowSceneScaleBlursThe3DPassButLeavesTheUiAtFullResolution) {
     Vec3 edge_full, edge_low;
-    const ImageData full = shot_at_scale(1.0f, &edge_full);
-    const ImageData low = shot_at_scale(0.25f, &edge_low);  // the 3D pass at 135 x 240
+    const ImageData full = shot_at_scale(1.0f, "linear", &edge_full);
+    const ImageData low = shot_at_scale(0.25f, "linear", &edge_low);  // the 3D pass at 135 x 240
     ASSERT_EQ(low.width(), 540);
     ASSERT_EQ(low.height(), 960);
     ASSERT_EQ(full.width(), 540);
@@ -137,4 +139,19 @@ TEST(WindowedRunner, ALowSceneScaleBlursThe3DPassButLeavesTheUiAtFullResolution)
     EXPECT_LE(ramp(full, y, x - 12, x + 12), 1) << row(full, y, x - 12, x + 12);
     EXPECT_GE(ramp(low, y, x - 12, x + 12), 3) << row(low, y, x - 12, x + 12);
     EXPECT_GT(low.pixel(x + 12, y)[0], 120) << "the box is still drawn, scaled to the window";
+
+    // Unfiltered, each of the small picture's pixels is a 4 x 4 block: no ramp, and the edge
+    // falls on a block boundary. The UI is as sharp as ever.
+    Vec3 edge_blocky;
+    const ImageData blocky = shot_at_scale(0.25f, "nearest", &edge_blocky);
+    ASSERT_EQ(blocky.width(), 540);
+    EXPECT_LE(ramp(blocky, y, x - 12, x + 12), 1) << row(blocky, y, x - 12, x + 12);
+    int step_at = -1;
+    for (int i = x - 12; i < x + 12 && step_at < 0; ++i)
+        if (std::abs(blocky.pixel(i + 1, y)[0] - blocky.pixel(i, y)[0]) > 20) step_at = i + 1;
+    EXPECT_GE(step_at, 0) << row(blocky, y, x - 12, x + 12);
+    EXPECT_EQ(step_at % 4, 0) << row(blocky, y, x - 12, x + 12);
+    for (int yy = 70; yy < 250; yy += 3)
+        for (int xx = 110; xx < 430; xx += 3)
+            ASSERT_EQ(full.pixel(xx, yy), blocky.pixel(xx, yy)) << xx << "," << yy;
 }

@@ -7,7 +7,7 @@
 #include "support/ErrorLines.h"
 
 namespace {
-void reg(Registry&) {
+void reg_loader(Registry&) {
     register_probe();
 }
 
@@ -19,7 +19,7 @@ struct BrokenCase {
 }  // namespace
 
 TEST(SceneLoader, LoadsFieldsAndReferences) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_loader);
     ASSERT_TRUE(h.load_text(R"({"objects": [
       {"id": "a", "name": "A", "tag": "T", "layer": 3, "position": [1, 2, 3], "rotation": [0, 90, 0],
        "components": [{"type": "Probe", "fields": {"number": 4, "speed": 2.5, "label": "x",
@@ -62,7 +62,7 @@ TEST(SceneLoader, BrokenFilesFailWithOneLineNamingFileObjectAndField) {
     };
     for (const BrokenCase& c : cases) {
         SCOPED_TRACE(c.name);
-        SceneHarness h(reg);
+        SceneHarness h(reg_loader);
         const size_t before = h.world().object_count();
         ErrorLines errors;
         EXPECT_FALSE(h.load_text(c.json));
@@ -76,7 +76,7 @@ TEST(SceneLoader, BrokenFilesFailWithOneLineNamingFileObjectAndField) {
 }
 
 TEST(SceneLoader, BrokenSceneOnSwitchLogsOneErrorAndKeepsRunning) {
-    SceneHarness h(reg);
+    SceneHarness h(reg_loader);
     ErrorLines errors;
     EXPECT_FALSE(h.load_scene("NoSuchScene"));
     EXPECT_EQ(errors.lines.size(), 1u);

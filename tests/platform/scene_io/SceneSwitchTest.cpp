@@ -20,7 +20,7 @@
 #include "support/SceneHarness.h"
 
 namespace {
-void reg(Registry&) {
+void reg_switch(Registry&) {
     register_probe();
 }
 
@@ -50,7 +50,7 @@ struct ScratchScenes {
 }  // namespace
 
 TEST(SceneSwitch, ABrokenSceneKeepsTheLoadedOneWithOneLineAndNoLoadedCall) {
-    SceneHarness h(reg, 1, "", HarnessBoot::bare);
+    SceneHarness h(reg_switch, 1, "", HarnessBoot::bare);
     ScratchScenes scenes;
     std::vector<std::string> loaded;
     SceneManager::set_on_loaded([&](const std::string& n) { loaded.push_back(n); });
@@ -81,7 +81,7 @@ TEST(SceneSwitch, ABrokenSceneKeepsTheLoadedOneWithOneLineAndNoLoadedCall) {
 }
 
 TEST(SceneSwitch, AGoodSceneReplacesTheLoadedOneAndItsBehavioursWakeOnce) {
-    SceneHarness h(reg, 1, "", HarnessBoot::bare);
+    SceneHarness h(reg_switch, 1, "", HarnessBoot::bare);
     ScratchScenes scenes;
     ASSERT_TRUE(h.load_scene("A"));
     Ref<GameObject> first = GameObject::find("Keep");
@@ -96,7 +96,7 @@ TEST(SceneSwitch, AGoodSceneReplacesTheLoadedOneAndItsBehavioursWakeOnce) {
 }
 
 TEST(SceneSwitch, AnUnknownTypeIsCalledAComponentTypeNotAField) {
-    SceneHarness h(reg, 1, "", HarnessBoot::bare);
+    SceneHarness h(reg_switch, 1, "", HarnessBoot::bare);
     ErrorLines errors;
     EXPECT_FALSE(h.load_text(R"({"objects": [{"id": "a", "components": [{"type": "Nope"}]}]})"));
     const std::string& e = h.last_error();
@@ -128,7 +128,7 @@ int frames_until_active(SceneHarness& h, const std::string& name, int limit = 5)
 
 // A background load of a broken scene: the running scene goes on, one error line, no trace event.
 TEST(SceneSwitch, AFailedBackgroundLoadKeepsTheSceneWithOneErrorLineAndNoLoadedEvent) {
-    SceneHarness h(reg, 1, "", HarnessBoot::bare);
+    SceneHarness h(reg_switch, 1, "", HarnessBoot::bare);
     ScratchScenes scenes;
     const std::string trace = h.data_dir() + "/t.jsonl";
     ASSERT_TRUE(Trace::open(trace));
@@ -157,7 +157,7 @@ TEST(SceneSwitch, AFailedBackgroundLoadKeepsTheSceneWithOneErrorLineAndNoLoadedE
 TEST(SceneSwitch, AGoodBackgroundLoadSwitchesInAtTheEndOfTheFrameAfterTheRequest) {
     for (int run = 0; run < 3; ++run) {
         SCOPED_TRACE("run " + std::to_string(run));
-        SceneHarness h(reg, 1, "", HarnessBoot::bare);
+        SceneHarness h(reg_switch, 1, "", HarnessBoot::bare);
         ScratchScenes scenes;
         std::ofstream(scenes.root / "scenes/C.json")
             << R"({"objects": [{"id": "c", "name": "Other", "components": [{"type": "Probe"}]}]})";

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 
 namespace {
@@ -98,4 +99,39 @@ TEST(Joystick, AFedStickValueDrivesItAndItsReleaseZeroesIt) {
     s.h.release_stick();
     s.h.step();
     EXPECT_EQ(s.stick->direction(), Vec2(0.0f));
+}
+
+// The UI pass feeds the joysticks it shows, as they come and go: one under a disabled canvas
+// keeps its value, one made at run time is fed from its first frame, a destroyed one is gone.
+TEST(Joystick, AFedValueReachesTheJoysticksShownNowAndNoOthers) {
+    Stick s({540, 960});
+    Canvas* canvas = s.h.object("canvas")->get_component<Canvas>();
+    s.h.set_stick(0, 1);
+    s.h.step();
+    EXPECT_EQ(s.stick->direction(), Vec2(0, 1));
+
+    canvas->set_enabled(false);
+    s.h.set_stick(1, 0);
+    s.h.step();
+    EXPECT_EQ(s.stick->direction(), Vec2(0, 1)) << "not shown: not fed";
+    canvas->set_enabled(true);
+    s.h.step();
+    EXPECT_EQ(s.stick->direction(), Vec2(1, 0));
+
+    GameObject* copy = s.h.world().instantiate(s.h.object("area"), canvas->transform());
+    Joystick* second = copy->get_component<Joystick>();
+    s.h.set_stick(-1, 0);
+    s.h.step();
+    EXPECT_EQ(second->direction(), Vec2(-1, 0));
+    EXPECT_EQ(s.stick->direction(), Vec2(-1, 0));
+
+    s.h.object("area")->set_active(false);
+    s.h.set_stick(0, -1);
+    s.h.step();
+    EXPECT_EQ(second->direction(), Vec2(0, -1));
+    s.h.world().destroy(copy);
+    s.h.step();
+    s.h.object("area")->set_active(true);
+    s.h.step();
+    EXPECT_EQ(s.stick->direction(), Vec2(0, -1)) << "shown again, fed again";
 }

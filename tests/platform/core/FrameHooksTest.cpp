@@ -1,0 +1,70 @@
+// The frame's passes skip a behaviour's per-frame hook once its empty default has run; these
+// tests make sure that only that hook of that behaviour is skipped.
+#include <gtest/gtest.h>
+
+#include "platform/core/Behaviour.h"
+#include "platform/core/GameObject.h"
+#include "platform/core/World.h"
+
+namespace {
+struct Counts {
+    int update = 0, fixed = 0, late = 0;
+};
+struct OnlyUpdate : Behaviour {
+    Counts n;
+    void update() override { ++n.update; }
+};
+struct OnlyFixed : Behaviour {
+    Counts n;
+    void fixed_update() override { ++n.fixed; }
+};
+struct OnlyLate : Behaviour {
+    Counts n;
+    void late_update() override { ++n.late; }
+};
+struct Every : Behaviour {
+    Counts n;
+    void update() override { ++n.update; }
+    void fixed_update() override { ++n.fixed; }
+    void late_update() override { ++n.late; }
+};
+struct Nothing : Behaviour {};
+
+void frames(World& w, int n) {
+    for (int i = 0; i < n; ++i) {
+        w.run_fixed_update();
+        w.run_start();
+        w.run_update();
+        w.run_late_update();
+    }
+}
+}  // namespace
+
+TEST(FrameHooks, EachOverriddenHookRunsEveryFrameBesideEmptyOnes) {
+    World w;
+    w.make_current();
+    // Behaviours of every shape share one object, and each also has an object of its own.
+    GameObject* shared = w.create_object("shared");
+    auto* u = shared->add_component<OnlyUpdate>();
+    auto* f = shared->add_component<OnlyFixed>();
+    auto* l = shared->add_component<OnlyLate>();
+    shared->add_component<Nothing>();
+    auto* e = w.create_object("every")->add_component<Every>();
+    auto* u2 = w.create_object("update")->add_component<OnlyUpdate>();
+    frames(w, 1);  // the first pass starts them; fixed steps reach started behaviours only
+    frames(w, 3);
+    EXPECT_EQ(u->n.update, 4);
+    EXPECT_EQ(u2->n.update, 4);
+    EXPECT_EQ(f->n.fixed, 3);
+    EXPECT_EQ(l->n.late, 4);
+    EXPECT_EQ(e->n.update, 4);
+    EXPECT_EQ(e->n.fixed, 3);
+    EXPECT_EQ(e->n.late, 4);
+
+    // Disabled for a while and enabled again: the hooks come back with it.
+    u->set_enabled(false);
+    frames(w, 2);
+    u->set_enabled(true);
+    frames(w, 2);
+    EXPECT_EQ(u->n.update, 6);
+}
