@@ -10,7 +10,7 @@
 
 #include "RunHelpers.h"
 
-namespace {
+namespace screen_fit {
 struct Picture {
     int width = 0, height = 0;
     std::vector<unsigned char> rgb;
@@ -29,7 +29,7 @@ Picture load_png(const std::string& path) {
     stbi_image_free(data);
     return pic;
 }
-}  // namespace
+}  // namespace screen_fit
 
 // A name as wide as the field takes (twelve W) is drawn shrunk to fit; the blinking caret after
 // it stands at the end of the shrunk text, inside the field, not where the unshrunk text would
@@ -47,7 +47,8 @@ TEST(ScreenFit, TheNameFieldsCaretStaysInsideTheFieldWhenTheNameFillsIt) {
                             script + "' --screenshot 1.0:'" + dir.path() +
                             "/on.png' --screenshot 1.5:'" + dir.path() + "/off.png' --seconds 1.6"),
               0);
-    const Picture on = load_png(dir.path() + "/on.png"), off = load_png(dir.path() + "/off.png");
+    const screen_fit::Picture on = screen_fit::load_png(dir.path() + "/on.png"),
+                              off = screen_fit::load_png(dir.path() + "/off.png");
     ASSERT_EQ(on.width, 540);
     ASSERT_EQ(off.width, on.width);
     ASSERT_EQ(off.height, on.height);
