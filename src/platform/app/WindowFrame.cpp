@@ -10,7 +10,9 @@
 #include "platform/render/SceneTarget.h"
 
 WindowFrame::WindowFrame() = default;
-WindowFrame::~WindowFrame() = default;
+WindowFrame::~WindowFrame() {
+    if (drawn_) glDeleteSync(static_cast<GLsync>(drawn_));
+}
 
 Status WindowFrame::init(const std::string& asset_root, bool nearest_upscale) {
     scene_ = std::make_unique<RenderSystem>();
@@ -31,6 +33,12 @@ int WindowFrame::scaled(int size, float scale) {
 }
 
 void WindowFrame::render(int width, int height) {
+    if (drawn_) {
+        // A second at most: a driver that never signals must not hang the game.
+        glClientWaitSync(static_cast<GLsync>(drawn_), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+        glDeleteSync(static_cast<GLsync>(drawn_));
+        drawn_ = nullptr;
+    }
     scene_->gather();
     const int w = scaled(width, scale_), h = scaled(height, scale_);
     if ((w < width || h < height) && target_->bind(w, h)) {
@@ -41,4 +49,5 @@ void WindowFrame::render(int width, int height) {
         scene_->draw(width, height);
     }
     ui_->draw(width, height, scene_->frame().camera);
+    drawn_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
