@@ -30,7 +30,7 @@ int coins(SceneHarness& h) {
 // the win panel paying, each balance it shows reported as it shows, until the kill.
 [[noreturn]] void run_payout(int report_fd) {
     SceneHarness h(register_game_types);
-    if (!h.load_file(kScreens)) _exit(3);
+    if (!h.load_file(kWinScreens)) _exit(3);
     h.store().set_int("coin", 10);
     h.step();
     const uint32_t size = uint32_t(h.data_dir().size());
@@ -50,10 +50,10 @@ int coins(SceneHarness& h) {
 }
 
 // Reads the child's reports from the pipe.
-class Reports {
+class PayoutReports {
 public:
-    explicit Reports(int fd) : fd_(fd) {}
-    ~Reports() { close(fd_); }
+    explicit PayoutReports(int fd) : fd_(fd) {}
+    ~PayoutReports() { close(fd_); }
     /// The next shown balance; false once the child is gone and the pipe is empty.
     bool number(int& n) { return read_all(&n, sizeof n); }
     /// The data folder, sent first.
@@ -144,7 +144,7 @@ TEST(WinPanel, AKillDuringThePayoutLosesNoCoinThePanelShowed) {
             run_payout(fds[1]);
         }
         close(fds[1]);
-        Reports reports(fds[0]);
+        PayoutReports reports(fds[0]);
         std::string dir;
         ASSERT_TRUE(reports.text(dir)) << "the payout process ended before it began";
         int balance = 0, shown = 10;

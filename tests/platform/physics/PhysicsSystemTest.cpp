@@ -267,8 +267,9 @@ TEST(PhysicsLifecycle, BodiesFollowCopiesRuntimeComponentsAndActivation) {
     EXPECT_EQ(PhysicsSystem::current()->body_count(), 3);
 }
 
+namespace {
 // A row of static boxes, a resting crate, and a collider riding on a parent without one.
-const char* kRow = R"({"objects": [
+const char* kSyncRow = R"({"objects": [
   {"id": "floor", "name": "Floor", "position": [0, -0.5, 0],
    "components": [{"type": "BoxCollider", "fields": {"size": [60, 1, 60]}}]},
   {"id": "b0", "name": "B0", "position": [0, 0.5, 10], "components": [{"type": "BoxCollider"}]},
@@ -282,15 +283,16 @@ const char* kRow = R"({"objects": [
 ]})";
 
 // The name of the first collider straight below (x, z), looking down from high up, or "".
-std::string below(float x, float z, LayerMask mask = all_layers) {
+std::string name_below(float x, float z, LayerMask mask = all_layers) {
     RaycastHit hit;
     if (!Physics::raycast(Vec3(x, 20, z), Vec3(0, -1, 0), hit, 40.0f, mask)) return "";
     return hit.collider->game_object()->name();
 }
+}  // namespace
 
 TEST(PhysicsSync, OnlyMovedBodiesArePushedAndEachMoveReachesTheNextQueryOrStep) {
-    SceneHarness h(reg);
-    ASSERT_TRUE(h.load_text(kRow)) << h.last_error();
+    SceneHarness h(reg_system);
+    ASSERT_TRUE(h.load_text(kSyncRow)) << h.last_error();
     h.step_seconds(0.5);  // every body built, the crate at rest on the floor
     PhysicsSystem& physics = *PhysicsSystem::current();
     const uint64_t full = physics.full_syncs();
@@ -303,8 +305,8 @@ TEST(PhysicsSync, OnlyMovedBodiesArePushedAndEachMoveReachesTheNextQueryOrStep) 
 
     // Queries and steps with nothing moved by game code look at no body (the crate's own
     // written-back pose needs no push).
-    EXPECT_EQ(below(0, 10), "B0");
-    EXPECT_EQ(below(3, 10), "B1");
+    EXPECT_EQ(name_below(0, 10), "B0");
+    EXPECT_EQ(name_below(3, 10), "B1");
     h.step_seconds(0.2);
     EXPECT_EQ(pushed(), 0u);
 
@@ -313,17 +315,17 @@ TEST(PhysicsSync, OnlyMovedBodiesArePushedAndEachMoveReachesTheNextQueryOrStep) 
     b2->set_position(Vec3(20, 0.5f, 20));
     b2->set_position(Vec3(21, 0.5f, 20));
     b2->set_position(Vec3(22, 0.5f, 20));
-    EXPECT_EQ(below(22, 20), "B2");
-    EXPECT_EQ(below(6, 10), "Floor");
+    EXPECT_EQ(name_below(22, 20), "B2");
+    EXPECT_EQ(name_below(6, 10), "Floor");
     EXPECT_EQ(pushed(), 1u);
 
     // A collider on a moved parent, and an object moved to another layer.
     h.object("carrier")->transform()->set_position(Vec3(-10, 0.5f, 25));
-    EXPECT_EQ(below(-10, 25), "Rider");
+    EXPECT_EQ(name_below(-10, 25), "Rider");
     EXPECT_EQ(pushed(), 1u);
     h.object("b3")->set_layer(6);
-    EXPECT_EQ(below(9, 10, 1u << 6), "B3");
-    EXPECT_EQ(below(9, 10, 1u << 0), "Floor");
+    EXPECT_EQ(name_below(9, 10, 1u << 6), "B3");
+    EXPECT_EQ(name_below(9, 10, 1u << 0), "Floor");
     EXPECT_EQ(pushed(), 1u);
 
     // A move before a fixed step reaches the simulation: the crate lands on the raised box.
