@@ -8,6 +8,7 @@
 #include "flow/GameManager.h"
 #include "flow/LoadingControl.h"
 #include "flow/RaceLinks.h"
+#include "flow/SoundManager.h"
 #include "flow/StoreKeys.h"
 #include "flow/UnlockPlayerControl.h"
 #include "platform/core/GameObject.h"
@@ -138,16 +139,23 @@ void UiManager2::increase_sublevel() {
     }
     if (progress_levels_3[sub_count]) progress_levels_3[sub_count]->set_active(true);
     sub_count++;
+    play_sound("stage_done");
 }
 
 void UiManager2::show_win_panel() {
     Trace::event("race_result", {{"result", "win"}, {"level", GameManager::read_level() + 1}});
+    play_sound("win");
     start_routine(win_panel_wait());
 }
 
 void UiManager2::show_lose_panel() {
     Trace::event("race_result", {{"result", "lose"}, {"level", GameManager::read_level() + 1}});
+    play_sound("lose");
     start_routine(Lose_panel_wait());
+}
+
+void UiManager2::play_sound(const std::string& name) {
+    if (SoundManager* s = SoundManager::instance.get()) s->Play(name);
 }
 
 void UiManager2::hide_ingame_panel() {

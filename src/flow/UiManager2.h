@@ -104,4 +104,6 @@ private:
     void refresh_boost_button();
     void show_identity(size_t i, const AiDetails& d);
     void request_interstitial();
+    /// The sound manager's effect of that name (a stage done, a race won or lost), if any.
+    static void play_sound(const std::string& name);
 };

@@ -4,6 +4,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/RewardedVideo.h"
+#include "flow/SoundManager.h"
 #include "flow/UiManager2.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
@@ -27,6 +28,7 @@ Routine WinPanel::animfill() {
         Trace::event("coins_changed", {{"coin", stored}, {"paid", win}, {"by", "win"}});
     for (size_t i = 0; i < coinsAnim.size(); ++i) {
         if (coinsAnim[i]) coinsAnim[i]->set_active(true);
+        if (SoundManager* s = SoundManager::instance.get()) s->Play("coin");
         shown_coins_ = math::saturating_add(shown_coins_, kCoinsPerIcon);
         show_balance(shown_coins_);
         co_await wait_seconds(kIconBeat);

@@ -18,7 +18,10 @@
 #include "platform/store/Prefs.h"
 
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
-    // The world comes first: the clock, the random stream and the pause state of the run are its.
+    // Settings kept in place are those set before this engine (outside any world, in a test).
+    nlohmann::json kept = Settings::all();
+    // The world comes first: the clock, the random stream, the settings, the store's handle and
+    // every system's state of the run are its.
     world_ = std::make_unique<World>();
     world_->make_current();
     Assets::set_root(config_.assets_root);
@@ -28,6 +31,8 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
         Settings::set_json(j.is_discarded() ? nlohmann::json::object() : j);
     } else if (config_.load_settings) {
         Settings::load(config_.settings_file);
+    } else {
+        Settings::set_json(std::move(kept));
     }
     if (Status s = SceneManager::load_build_list(); !s) Log::error(s.error());
     open_store();

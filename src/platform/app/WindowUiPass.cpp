@@ -132,9 +132,21 @@ struct WindowUiPass::Impl {
         if (it.caret) draw_caret(it.text, it.caret_at, r, style);
     }
 
-    // The caret stands on the last line, after the text before it there.
-    void draw_caret(const std::string& text, size_t caret_at, const BatchRect& r,
-                    const TextStyle& style) {
+    // The caret stands on the last line, after the text before it there. A line too wide for
+    // its box is drawn shrunk to fit (UiBatch::text), so the caret is placed at that size too.
+    void draw_caret(const std::string& text, size_t caret_at, const BatchRect& r, TextStyle style) {
+        if (!style.wrap && r.width > 0) {
+            float widest = 0.0f;
+            size_t start = 0;
+            for (size_t i = 0; i <= text.size(); ++i)
+                if (i == text.size() || text[i] == '\n') {
+                    widest = std::max(
+                        widest, font->line_width(std::string_view(text).substr(start, i - start),
+                                                 style.size));
+                    start = i + 1;
+                }
+            if (widest > r.width) style.size *= r.width / widest;
+        }
         const Vec2 m = batch.measure_text(text, style, r.width);
         const float line = font->line_height(style.size);
         const size_t nl = text.rfind('\n');

@@ -3,11 +3,16 @@
 #include "platform/core/Assets.h"
 #include "platform/core/JsonFields.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace {
+// The current world's settings (outside any world, settings of their own that a world started
+// with the settings kept in place takes over).
+struct Values {
+    nlohmann::json j = nlohmann::json::object();
+};
 nlohmann::json& data() {
-    static nlohmann::json j = nlohmann::json::object();
-    return j;
+    return World::current_state<Values>().j;
 }
 }  // namespace
 
@@ -44,6 +49,10 @@ void Settings::report_bad(const std::string& dotted, const std::string& why) {
 
 void Settings::set_json(nlohmann::json j) {
     data() = std::move(j);
+}
+
+nlohmann::json Settings::all() {
+    return data();
 }
 
 const nlohmann::json* Settings::find(const std::string& dotted) {

@@ -37,6 +37,8 @@ public:
     }
     /// Replaces the settings (tests).
     static void set_json(nlohmann::json j);
+    /// A copy of every setting.
+    static nlohmann::json all();
 
 private:
     static const nlohmann::json* find(const std::string& dotted);
