@@ -14,7 +14,9 @@ constexpr float kTooSlow = 1.05f;
 constexpr float kRoomToGrow = 0.8f;
 constexpr float kAimBelow = 0.9f;  // a step down aims the typical frame this far under the budget
 constexpr int kMaxUpWait = 16;
-constexpr float kMustGain = 0.95f;  // a step down must make frames at least this much faster
+// A step down must make frames faster than this share of before; machine noise of a few per
+// cent must not undo a step that pays, so any gain counts.
+constexpr float kMustGain = 1.0f;
 
 }  // namespace
 
