@@ -34,6 +34,22 @@ TEST(BonusResult, TheRunsCoinsArePaidOnceWhenThePanelFirstShows) {
     EXPECT_EQ(Prefs::get_int("coin", 0), 64);
 }
 
+// The corner counter shows the stored total: once a result panel has paid the run, it reads
+// the new total (it kept the total from before the run).
+TEST(BonusResult, TheCornerCounterShowsTheNewTotalOnceTheRunIsPaid) {
+    for (const char* panel : {"win_panel", "lose_panel"}) {
+        SCOPED_TRACE(panel);
+        BonusLevel b(5);
+        ASSERT_TRUE(b.loaded());
+        Prefs::set_int("coin", 50);
+        b.runner->coinGame = 14;
+        b.h.object(panel)->set_active(true);
+        b.h.step();
+        EXPECT_EQ(Prefs::get_int("coin", 0), 64);
+        EXPECT_EQ(b.h.get<Text>("coin_total")->text, "64");
+    }
+}
+
 TEST(BonusResult, NextRaisesTheLevelByExactlyOneAndGoesThroughLoading) {
     for (const char* panel : {"win_panel", "lose_panel"}) {
         BonusLevel b(5);
