@@ -1,12 +1,15 @@
 // The race's first frames and the navigation bake: plays a whole autoplayed race of the real race
 // scene headless and reports frame 0 and the worst frame by CPU time and by wall time (a frame
 // that waits for the bake on the worker shows in wall time, not CPU time), the frame that took
-// the baked mesh, and p50 / p99 of both. Run it as
-//   build/release/bench/bench_nav_race_start [level] [seed]
+// the baked mesh, and p50 / p99 of both. Headless frames run far faster than real time, so the
+// opponents set off (and need the mesh) a few milliseconds after frame 0; the third argument
+// paces that many first frames at 60 Hz, as a player's game runs them. Run it as
+//   build/release/bench/bench_nav_race_start [level] [seed] [paced_frames]
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "FrameReport.h"
@@ -39,6 +42,7 @@ size_t worst(const std::vector<double>& v) {
 int main(int argc, char** argv) {
     const int level = argc > 1 ? std::atoi(argv[1]) : 0;
     const uint64_t seed = argc > 2 ? uint64_t(std::atoll(argv[2])) : 1;
+    const int paced_frames = argc > 3 ? std::atoi(argv[3]) : 0;
     constexpr int kMaxFrames = 300 * 60;
 
     Log::set_stderr_enabled(false);
@@ -59,7 +63,12 @@ int main(int argc, char** argv) {
     std::vector<double> cpu_ms, wall_ms;
     int taken_at = -1;
     bool was_baking = false;
+    const auto paced_start = std::chrono::steady_clock::now();
     while (!won && int(cpu_ms.size()) < kMaxFrames) {
+        const int frame = int(cpu_ms.size());
+        if (frame < paced_frames)
+            std::this_thread::sleep_until(paced_start +
+                                          std::chrono::microseconds(int64_t(frame) * 16667));
         const double c0 = thread_cpu_seconds(), w0 = wall_seconds();
         h.step();
         cpu_ms.push_back((thread_cpu_seconds() - c0) * 1000.0);
@@ -71,8 +80,9 @@ int main(int argc, char** argv) {
     Log::remove_sink(sink);
 
     const size_t worst_cpu = worst(cpu_ms), worst_wall = worst(wall_ms);
-    std::printf("race level %d seed %llu: %s after %zu frames\n", level, (unsigned long long)seed,
-                won ? "hero on the podium" : "NOT FINISHED", cpu_ms.size());
+    std::printf("race level %d seed %llu: %s after %zu frames (the first %d at 60 Hz)\n", level,
+                (unsigned long long)seed, won ? "hero on the podium" : "NOT FINISHED",
+                cpu_ms.size(), paced_frames);
     std::printf("frame 0: cpu %.3f ms  wall %.3f ms\n", cpu_ms[0], wall_ms[0]);
     std::printf("worst cpu: frame %zu %.3f ms   worst wall: frame %zu %.3f ms\n", worst_cpu,
                 cpu_ms[worst_cpu], worst_wall, wall_ms[worst_wall]);

@@ -8,6 +8,7 @@
 #include "platform/ads/AdWorker.h"
 #include "platform/ads/HouseAdOverlay.h"
 #include "platform/ads/MobileAds.h"
+#include "platform/core/World.h"
 #include "platform/core/Trace.h"
 
 namespace {
@@ -30,11 +31,13 @@ struct NetworkState {
     uint64_t fill_state = 0;
 };
 
+// The network of the current world's run.
 NetworkState& state() {
-    static NetworkState s;
-    return s;
+    return World::current_state<NetworkState>();
 }
 
+// The one thread that raises the network's events, for every world (the main thread waits while
+// it raises a batch).
 AdWorker& worker() {
     static AdWorker w;
     return w;

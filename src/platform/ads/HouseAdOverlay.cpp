@@ -27,15 +27,17 @@ struct Showing {
     bool rewarded = false;  // a rewarded ad ran to its end
 };
 
+// The ad on screen in the current world, and the shows taken so far this run (which pick the
+// game the card advertises).
+struct Overlay {
+    Showing showing;
+    int shows = 0;
+};
 Showing& current() {
-    static Showing s;
-    return s;
+    return World::current_state<Overlay>().showing;
 }
-
-// Shows taken so far this run; picks which of our games the card advertises.
 int& shows() {
-    static int n = 0;
-    return n;
+    return World::current_state<Overlay>().shows;
 }
 
 GameObject* find_below(GameObject* go, const std::string& name) {

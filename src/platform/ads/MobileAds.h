@@ -10,20 +10,21 @@
 class MobileAds {
 public:
     /// Whether the app pauses while a full-screen ad covers it on iOS; no effect elsewhere.
-    static void set_ios_app_pause_on_background(bool pause) { ios_pause_ = pause; }
-    static bool ios_app_pause_on_background() { return ios_pause_; }
+    static void set_ios_app_pause_on_background(bool pause) { options().ios_pause = pause; }
+    static bool ios_app_pause_on_background() { return options().ios_pause; }
     /// Options applied to every later request.
-    static void set_request_configuration(const RequestConfiguration& c) { config_ = c; }
-    static const RequestConfiguration& request_configuration() { return config_; }
+    static void set_request_configuration(const RequestConfiguration& c) { options().config = c; }
+    static const RequestConfiguration& request_configuration() { return options().config; }
     /// Starts the network (reading the "ads" settings); `on_complete` is raised on the worker.
     static void initialize(std::function<void(const InitializationStatus&)> on_complete);
     /// Forgets the options (a new run of the app).
-    static void reset() {
-        ios_pause_ = false;
-        config_ = {};
-    }
+    static void reset() { options() = Options{}; }
 
 private:
-    static inline bool ios_pause_ = false;
-    static inline RequestConfiguration config_;
+    struct Options {
+        bool ios_pause = false;
+        RequestConfiguration config;
+    };
+    // The options of the current world's run.
+    static Options& options();
 };

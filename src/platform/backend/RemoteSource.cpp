@@ -1,9 +1,9 @@
 #include "platform/backend/RemoteSource.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <fstream>
-#include <mutex>
 #include <sstream>
 
 namespace {
@@ -28,9 +28,41 @@ int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
     return static_cast<Transfer*>(user)->abort->load() ? 1 : 0;
 }
 
-void init_curl_once() {
-    static std::once_flag once;
-    std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl and the TLS, LDAP and Kerberos libraries behind it are opened on the first fetch,
+// not at process start: most runs (every headless one) never fetch, and linking them cost
+// each start about 10 ms of symbol binding.
+struct Curl {
+    CURLcode (*global_init)(long) = nullptr;
+    CURL* (*easy_init)() = nullptr;
+    CURLcode (*easy_setopt)(CURL*, CURLoption, ...) = nullptr;
+    CURLcode (*easy_perform)(CURL*) = nullptr;
+    CURLcode (*easy_getinfo)(CURL*, CURLINFO, ...) = nullptr;
+    void (*easy_cleanup)(CURL*) = nullptr;
+    const char* (*easy_strerror)(CURLcode) = nullptr;
+    bool ok = false;
+};
+
+template <class F>
+bool bind(void* lib, const char* name, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    return fn != nullptr;
+}
+
+const Curl& curl_lib() {
+    static const Curl lib = [] {
+        Curl c;
+        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
+        if (!h) return c;
+        c.ok = bind(h, "curl_global_init", c.global_init) && bind(h, "curl_easy_init", c.easy_init) &&
+               bind(h, "curl_easy_setopt", c.easy_setopt) &&
+               bind(h, "curl_easy_perform", c.easy_perform) &&
+               bind(h, "curl_easy_getinfo", c.easy_getinfo) &&
+               bind(h, "curl_easy_cleanup", c.easy_cleanup) &&
+               bind(h, "curl_easy_strerror", c.easy_strerror);
+        if (c.ok) c.global_init(CURL_GLOBAL_DEFAULT);
+        return c;  // the library stays open for the process
+    }();
+    return lib;
 }
 }  // namespace
 
@@ -40,37 +72,38 @@ bool RemoteSource::is_url(const std::string& source) {
 
 Result<std::string> RemoteSource::fetch_url(const std::string& url, double timeout_seconds,
                                             const std::atomic<bool>& abort) {
-    init_curl_once();
-    CURL* curl = curl_easy_init();
+    const Curl& lib = curl_lib();
+    if (!lib.ok) return Error{"cannot load libcurl for an HTTP transfer"};
+    CURL* curl = lib.easy_init();
     if (!curl) return Error{"cannot start an HTTP transfer"};
     Transfer t;
     t.abort = &abort;
     char err[CURL_ERROR_SIZE] = {};
     const long timeout_ms = long(timeout_seconds * 1000.0);
-    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
-    curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
-    curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+    lib.easy_setopt(curl, CURLOPT_URL, url.c_str());
+    lib.easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+    lib.easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+    lib.easy_setopt(curl, CURLOPT_MAXREDIRS, 3L);
+    lib.easy_setopt(curl, CURLOPT_TIMEOUT_MS, timeout_ms);
+    lib.easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, timeout_ms);
+    lib.easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
     // A proxy from the environment has no business with the loopback address.
-    curl_easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
-    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-    curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-    curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-    curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
-    curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, err);
-    const CURLcode rc = curl_easy_perform(curl);
+    lib.easy_setopt(curl, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+    lib.easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_data);
+    lib.easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+    lib.easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+    lib.easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+    lib.easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+    lib.easy_setopt(curl, CURLOPT_ERRORBUFFER, err);
+    const CURLcode rc = lib.easy_perform(curl);
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
-    curl_easy_cleanup(curl);
+    lib.easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    lib.easy_cleanup(curl);
 
     if (t.too_big) return Error{"the reply is larger than 1 MiB"};
     if (rc == CURLE_ABORTED_BY_CALLBACK) return Error{"the transfer was cancelled"};
-    if (rc != CURLE_OK) return Error{err[0] ? std::string(err) : curl_easy_strerror(rc)};
+    if (rc != CURLE_OK) return Error{err[0] ? std::string(err) : lib.easy_strerror(rc)};
     if (status < 200 || status > 299)
         return Error{"the server answered HTTP " + std::to_string(status)};
     return std::move(t.body);

@@ -1,10 +1,13 @@
 #pragma once
 // RunState: the state of the core systems in one run: the frame clock, the random stream, the
-// pause reasons, the local clock's base and a quit request. Game code reaches it through the
-// static faces Time, Random, Pause, LocalClock and Application; the state itself belongs to the
-// current World, so every run starts afresh and two worlds never share a clock or a stream.
+// pause reasons, the local clock's base, the wall clock's source and a quit request. Game code
+// reaches it through the static faces Time, Random, Pause, LocalClock, WallClock and Application;
+// the state itself belongs to the current World, so every run starts afresh and two worlds never
+// share a clock or a stream.
+#include <chrono>
 #include <cstdint>
 #include <ctime>
+#include <functional>
 
 struct TimeState {
     float delta = 0.0f;
@@ -21,6 +24,10 @@ struct RunState {
     uint32_t pause_reasons = 0;
     bool local_follows_game_time = false;
     std::time_t local_base = 0;
+    std::function<std::chrono::system_clock::time_point()> wall_source;  // empty: the system clock
+    bool wall_manual = false;  // started at a time, moved by the frames
+    int64_t wall_start_ms = 0;
+    double wall_elapsed = 0.0;
     bool quit = false;
 };
 

@@ -1,10 +1,13 @@
 #include "platform/core/WallClock.h"
 
+#include "platform/core/RunState.h"
+
 #include <cmath>
 #include <ctime>
 
 WallClock::TimePoint WallClock::now() {
-    return source_ ? source_() : std::chrono::system_clock::now();
+    const auto& source = run_state().wall_source;
+    return source ? source() : std::chrono::system_clock::now();
 }
 
 int64_t WallClock::now_ms() {
@@ -12,19 +15,25 @@ int64_t WallClock::now_ms() {
 }
 
 void WallClock::set_source(std::function<TimePoint()> source) {
-    source_ = std::move(source);
-    manual_ = false;
+    RunState& r = run_state();
+    r.wall_source = std::move(source);
+    r.wall_manual = false;
 }
 
 void WallClock::start_at(int64_t start_ms) {
-    manual_start_ms_ = start_ms;
-    manual_elapsed_ = 0.0;
-    source_ = [] { return from_ms(manual_start_ms_ + std::llround(manual_elapsed_ * 1000.0)); };
-    manual_ = true;
+    RunState& r = run_state();
+    r.wall_start_ms = start_ms;
+    r.wall_elapsed = 0.0;
+    // Reads the state of the world it was started in, wherever it is called from.
+    r.wall_source = [&r] {
+        return from_ms(r.wall_start_ms + std::llround(r.wall_elapsed * 1000.0));
+    };
+    r.wall_manual = true;
 }
 
 void WallClock::advance(double seconds) {
-    if (manual_) manual_elapsed_ += seconds;
+    RunState& r = run_state();
+    if (r.wall_manual) r.wall_elapsed += seconds;
 }
 
 int64_t WallClock::to_ms(TimePoint t) {

@@ -2,7 +2,7 @@
 // WallClock: the real time of day, for what must outlive a run of the app (reminders, fetch times,
 // throttling). Game code that measures play uses Time instead. Tests and replayable runs replace
 // the source: a fixed function, or a start time that then moves with the frames, so a headless
-// run with the same settings sees the same times.
+// run with the same settings sees the same times. The source is the current world's.
 #include <chrono>
 #include <cstdint>
 #include <functional>
@@ -29,10 +29,4 @@ public:
 
     static int64_t to_ms(TimePoint t);
     static TimePoint from_ms(int64_t ms);
-
-private:
-    static inline std::function<TimePoint()> source_;
-    static inline bool manual_ = false;
-    static inline int64_t manual_start_ms_ = 0;
-    static inline double manual_elapsed_ = 0.0;
 };

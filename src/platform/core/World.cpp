@@ -42,6 +42,9 @@ World::~World() {
     index_.clear();
     for (auto& o : objects_) o->mark_destroyed();
     while (!objects_.empty()) objects_.pop_back();
+    // The systems' states go next, while this world may still be current for their teardown.
+    auto states = std::move(states_);
+    states.clear();
     if (g_current == this) g_current = nullptr;
 }
 
