@@ -104,7 +104,7 @@ def racer_card(oid, y, color, name_id=None, active=False, picture=None, name="RA
     chip = obj(oid + "_chip", "Colour", (0.5, 0.5), (26, 56), (-170, 0),
                comps=[image(color, radius=12)])
     # Child 0 carries the name, child 1 the flag (the reveal writes into both).
-    return obj(oid, oid, (0.5, 1.0), (400, 72), (0, y), active=active,
+    return obj(oid, oid, (0.5, 1.0), (400, 66), (0, y), active=active,
                comps=[image(CARD, radius=20), pop(0.8, 0.18)], children=[name, flag, chip])
 
 
@@ -138,10 +138,11 @@ def race_ui():
             obj("name_placeholder", "Placeholder", (0.5, 0.5), (360, 70), (0, 0),
                 comps=[text("YOUR NAME", 34, [0.55, 0.57, 0.62, 1])])])
     # The hero's card keeps this text when the name is left empty: "YOU", as over the hero.
-    cards = [racer_card("my_player", -545, RED, name_id="my_player_name",
+    # The four cards stand between the name field and the shop button, clear of both.
+    cards = [racer_card("my_player", -530, RED, name_id="my_player_name",
                         picture="sprites/unlock/hero_0.png", name="YOU")]
     for i, c in enumerate([BLUE, GOLD, GREEN]):
-        cards.append(racer_card("ai_card_%d" % i, -625 - 80 * i, c))
+        cards.append(racer_card("ai_card_%d" % i, -604 - 74 * i, c))
     start_game = obj("start_game", "StartScreen", (0, 0), (0, 0), anchor_max=(1, 1), children=[
         name_field,  # first child: the name field, whose first child is its text label
         label("level_nbr", "LEVEL 1", (0.5, 1), (500, 110), (0, -260), 84, WHITE, 4.0),

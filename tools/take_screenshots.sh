@@ -23,7 +23,7 @@ export SDL_VIDEODRIVER=offscreen LP_NUM_THREADS=${LP_NUM_THREADS:-2}
     --trace "$WORK/win.trace" --seconds 150 2>/dev/null
 PAID=$(sed -n 's/.*"time":\([0-9.]*\),"event":"coins_changed","by":"win".*/\1/p' "$WORK/win.trace" | head -n 1)
 [ -n "$PAID" ] || { echo "the bot did not win the first race; no win panel taken" >&2; exit 1; }
-WIN=$(awk -v t="$PAID" 'BEGIN { printf "%.1f", t + 0.5 }')
+WIN=$(awk -v t="$PAID" 'BEGIN { printf "%.1f", t + 2.0 }')  # every icon paid, Next shown
 "$GAME" --data-dir "$WORK/win" --seed 2 --autoplay --seconds "$WIN" \
     --screenshot 3:"$OUT/splash.png" \
     --screenshot 7:"$OUT/loading.png" \
@@ -34,20 +34,34 @@ WIN=$(awk -v t="$PAID" 'BEGIN { printf "%.1f", t + 0.5 }')
 
 # A race the hero loses: Play is pressed, then the stick is never touched, so an opponent wins.
 # The race's length follows the opponents' tuning, so a headless run of the same seed and input
-# (which plays exactly as the windowed one) finds the end first; the lose panel follows after
-# its wait.
-cat > "$WORK/lose.json" <<'JSON'
+# (which plays exactly as the windowed one) finds the end first. The lose panel comes 2 s after
+# the end under the race end's interstitial, which holds game time until its close button is
+# pressed: the windowed run presses it once it shows and ends by frame count.
+cat > "$WORK/lose_probe.json" <<'JSON'
 {"events": [
-  {"t": 9.0, "pointer": [270, 750], "held": true},
-  {"t": 9.1, "pointer": [270, 750], "held": false}
+  {"frame": 540, "pointer": [270, 750], "held": true},
+  {"frame": 546, "pointer": [270, 750], "held": false}
 ]}
 JSON
-"$GAME" --headless --data-dir "$WORK/probe" --seed 2 --input "$WORK/lose.json" \
-    --trace "$WORK/lose.trace" --seconds 300 2>/dev/null
-END=$(sed -n 's/.*"time":\([0-9.]*\),"event":"race_result".*"result":"lose".*/\1/p' "$WORK/lose.trace" | head -n 1)
-[ -n "$END" ] || { echo "the hero did not lose the scripted race; no lose panel taken" >&2; exit 1; }
-SHOT=$(awk -v t="$END" 'BEGIN { printf "%.1f", t + 4 }')
-"$GAME" --data-dir "$WORK/lose" --seed 2 --input "$WORK/lose.json" --seconds "$SHOT" \
+"$GAME" --headless --data-dir "$WORK/probe" --seed 2 --input "$WORK/lose_probe.json" \
+    --trace "$WORK/lose.trace" --seconds 150 2>/dev/null
+grep -q '"event":"race_result".*"result":"lose"' "$WORK/lose.trace" ||
+    { echo "the hero did not lose the scripted race; no lose panel taken" >&2; exit 1; }
+AD=$(sed -n 's/.*"frame":\([0-9]*\),"time":\([0-9.]*\),"event":"ad_shown","format":"interstitial".*/\1 \2/p' "$WORK/lose.trace" | head -n 1)
+[ -n "$AD" ] || { echo "no interstitial at the race end; no lose panel taken" >&2; exit 1; }
+AD_FRAME=${AD% *}
+AD_TIME=${AD#* }
+CLOSE=$((AD_FRAME + 340))  # its close button (top right) shows 5 s after it
+cat > "$WORK/lose.json" <<JSON
+{"events": [
+  {"frame": 540, "pointer": [270, 750], "held": true},
+  {"frame": 546, "pointer": [270, 750], "held": false},
+  {"frame": $CLOSE, "pointer": [484, 50], "held": true},
+  {"frame": $((CLOSE + 2)), "pointer": [484, 50], "held": false}
+]}
+JSON
+SHOT=$(awk -v t="$AD_TIME" 'BEGIN { printf "%.2f", t + 0.6 }')
+"$GAME" --data-dir "$WORK/lose" --seed 2 --input "$WORK/lose.json" --frames $((CLOSE + 60)) \
     --screenshot "$SHOT":"$OUT/lose_panel.png"
 
 # A swing level (shown level 5) from a fresh start: the hero runs off the ledge onto its web and

@@ -9,6 +9,7 @@
 #include "bonus/BoxControl.h"
 #include "bonus/GameController.h"
 #include "bonus/PlayerControl.h"
+#include "flow/AudioSwitches.h"
 #include "flow/GameManager.h"
 #include "flow/StoreKeys.h"
 #include "flow/UnlockPlayerControl.h"
@@ -141,6 +142,8 @@ void ControlMusic::play_or_read_song() {
         return;
     }
     if (songStarted_ || song.finished()) return;  // a song never restarts within one run
+    // With music switched off the song plays on unheard: the chart follows its spectrum.
+    song.set_mute(!AudioSwitches::music_on());
     song.play();
     songStarted_ = true;
     songOffset_ = timeRealTimeNote;

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "BonusTestSupport.h"
+#include "flow/AudioSwitches.h"
 #include "flow/UnlockPlayerControl.h"
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Image.h"
@@ -32,6 +33,25 @@ TEST(ControlMusic, NothingIsLaidWhileTheSongIsSilentThoughTheRunnerRuns) {
     EXPECT_NEAR(b.chart->timeRealTimeNote, 2.0f, 0.1f) << "laid as the hum begins";
     EXPECT_EQ(b.placed("Note").size(), 4u);
     EXPECT_EQ(b.placed("Line").size(), 10u);
+}
+
+// The pause menu's MUSIC OFF reaches the level's song: it plays unheard, and the chart follows
+// it all the same. Music on (the default), it is heard.
+TEST(ControlMusic, WithMusicSwitchedOffTheSongPlaysUnheardAndTheChartStillFollowsIt) {
+    for (const bool music : {false, true}) {
+        SCOPED_TRACE(music ? "music on" : "music off");
+        BonusLevel b(2, test_song(6.0f, 0.0f));
+        ASSERT_TRUE(b.loaded());
+        if (!music) AudioSwitches::set_music_on(false);
+        b.tap_to_start();
+        b.h.step_seconds(1.0);
+        AudioSource* song = b.h.get<AudioSource>("song");
+        ASSERT_NE(song, nullptr);
+        EXPECT_TRUE(song->is_playing());
+        EXPECT_EQ(song->mute(), !music);
+        EXPECT_TRUE(b.chart->isFinishIntNote) << "the first stretch is laid from the spectrum";
+        EXPECT_GE(b.placed("Note").size(), 4u);
+    }
 }
 
 TEST(ControlMusic, TheFirstStretchIsTenLinesAndFourNotesInOneLaneAtAnUncappedAdvance) {

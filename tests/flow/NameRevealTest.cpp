@@ -130,3 +130,31 @@ TEST(NameReveal, AnEmptyPoolLeavesTheCardsAsTheyWereAndStillStartsTheRace) {
     }
     EXPECT_NEAR(r.race_start - r.play, 1.0, 3.5 / 60);
 }
+
+// Once the reveal has shown every card, a player reads each one whole: the cards stand clear of
+// one another, of the name field above them and of the shop button below them (which covered
+// the last card's left end).
+TEST(NameReveal, TheCardsStandClearOfTheNameFieldAndTheShopButton) {
+    SceneHarness h(register_game_types, 1);
+    ASSERT_TRUE(h.load_scene("GamePlay")) << h.last_error();
+    h.step();
+    ASSERT_TRUE(press_on(h, "btn_play"));
+    GameObject* last = h.object("ai_card_2");
+    ASSERT_NE(last, nullptr);
+    for (int frame = 0; frame < 60 * 8 && !last->active_in_hierarchy(); ++frame) h.step();
+    h.step_seconds(0.3);  // the card's pop-in has ended
+    const std::vector<std::string> ids = {"name_field", "my_player", "ai_card_0",
+                                          "ai_card_1",  "ai_card_2", "btn_skin"};
+    std::vector<UiBox> rects;
+    for (const std::string& id : ids) {
+        GameObject* go = h.object(id);
+        ASSERT_TRUE(go && go->active_in_hierarchy()) << id << " is not shown";
+        rects.push_back(UiSystem::screen_rect(go));
+        ASSERT_FALSE(rects.back().empty()) << id;
+    }
+    for (size_t i = 0; i < ids.size(); ++i)
+        for (size_t j = i + 1; j < ids.size(); ++j)
+            EXPECT_TRUE(rects[i].intersect(rects[j]).empty())
+                << ids[i] << " [" << rects[i].min.y << ", " << rects[i].max.y << "] overlaps "
+                << ids[j] << " [" << rects[j].min.y << ", " << rects[j].max.y << "]";
+}

@@ -4,6 +4,79 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+#include <dlfcn.h>
+
+namespace {
+// SDL2 and the X11, Wayland and sound libraries behind it are opened with the first window, not
+// at process start: a headless run never opens one, and linking them cost every start several
+// ms of binding.
+struct Sdl {
+    decltype(&::SDL_CreateWindow) CreateWindow = nullptr;
+    decltype(&::SDL_DestroyWindow) DestroyWindow = nullptr;
+    decltype(&::SDL_GL_CreateContext) GL_CreateContext = nullptr;
+    decltype(&::SDL_GL_DeleteContext) GL_DeleteContext = nullptr;
+    decltype(&::SDL_GL_GetDrawableSize) GL_GetDrawableSize = nullptr;
+    decltype(&::SDL_GL_MakeCurrent) GL_MakeCurrent = nullptr;
+    decltype(&::SDL_GL_ResetAttributes) GL_ResetAttributes = nullptr;
+    decltype(&::SDL_GL_SetAttribute) GL_SetAttribute = nullptr;
+    decltype(&::SDL_GL_SetSwapInterval) GL_SetSwapInterval = nullptr;
+    decltype(&::SDL_GL_SwapWindow) GL_SwapWindow = nullptr;
+    decltype(&::SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
+    decltype(&::SDL_GetError) GetError = nullptr;
+    decltype(&::SDL_GetKeyName) GetKeyName = nullptr;
+    decltype(&::SDL_GetWindowSize) GetWindowSize = nullptr;
+    decltype(&::SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&::SDL_PollEvent) PollEvent = nullptr;
+    decltype(&::SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&::SDL_SetWindowTitle) SetWindowTitle = nullptr;
+    decltype(&::SDL_StartTextInput) StartTextInput = nullptr;
+    decltype(&::SDL_StopTextInput) StopTextInput = nullptr;
+    bool ok = false;
+    std::string error;  // why it could not be opened
+};
+
+template <class F>
+bool bind(void* lib, const char* name, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    return fn != nullptr;
+}
+
+const Sdl& sdl() {
+    static const Sdl lib = [] {
+        Sdl l;
+        void* h = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!h) {
+            const char* why = dlerror();
+            l.error = why ? why : "cannot open libSDL2-2.0.so.0";
+            return l;
+        }
+        l.ok = bind(h, "SDL_CreateWindow", l.CreateWindow) &&
+               bind(h, "SDL_DestroyWindow", l.DestroyWindow) &&
+               bind(h, "SDL_GL_CreateContext", l.GL_CreateContext) &&
+               bind(h, "SDL_GL_DeleteContext", l.GL_DeleteContext) &&
+               bind(h, "SDL_GL_GetDrawableSize", l.GL_GetDrawableSize) &&
+               bind(h, "SDL_GL_MakeCurrent", l.GL_MakeCurrent) &&
+               bind(h, "SDL_GL_ResetAttributes", l.GL_ResetAttributes) &&
+               bind(h, "SDL_GL_SetAttribute", l.GL_SetAttribute) &&
+               bind(h, "SDL_GL_SetSwapInterval", l.GL_SetSwapInterval) &&
+               bind(h, "SDL_GL_SwapWindow", l.GL_SwapWindow) &&
+               bind(h, "SDL_GetCurrentVideoDriver", l.GetCurrentVideoDriver) &&
+               bind(h, "SDL_GetError", l.GetError) &&
+               bind(h, "SDL_GetKeyName", l.GetKeyName) &&
+               bind(h, "SDL_GetWindowSize", l.GetWindowSize) &&
+               bind(h, "SDL_InitSubSystem", l.InitSubSystem) &&
+               bind(h, "SDL_PollEvent", l.PollEvent) &&
+               bind(h, "SDL_QuitSubSystem", l.QuitSubSystem) &&
+               bind(h, "SDL_SetWindowTitle", l.SetWindowTitle) &&
+               bind(h, "SDL_StartTextInput", l.StartTextInput) &&
+               bind(h, "SDL_StopTextInput", l.StopTextInput);
+        if (!l.ok) l.error = "libSDL2-2.0.so.0 lacks a function this window needs";
+        return l;  // the library stays open for the process
+    }();
+    return lib;
+}
+}  // namespace
+
 struct Window::Impl {
     SDL_Window* window = nullptr;
     SDL_GLContext context = nullptr;
@@ -12,22 +85,22 @@ struct Window::Impl {
     bool video_inited = false;
 
     ~Impl() {
-        if (context) SDL_GL_DeleteContext(context);
-        if (window) SDL_DestroyWindow(window);
-        if (video_inited) SDL_QuitSubSystem(SDL_INIT_VIDEO);
+        if (context) sdl().GL_DeleteContext(context);
+        if (window) sdl().DestroyWindow(window);
+        if (video_inited) sdl().QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     // Window coordinates (points) to drawable pixels; they differ on high-DPI displays.
     float scale_x() const {
         int w = 0, h = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        sdl().GetWindowSize(window, &w, &h);
+        sdl().GL_GetDrawableSize(window, &dw, &dh);
         return w > 0 ? float(dw) / float(w) : 1.0f;
     }
     float scale_y() const {
         int w = 0, h = 0, dw = 0, dh = 0;
-        SDL_GetWindowSize(window, &w, &h);
-        SDL_GL_GetDrawableSize(window, &dw, &dh);
+        sdl().GetWindowSize(window, &w, &h);
+        sdl().GL_GetDrawableSize(window, &dw, &dh);
         return h > 0 ? float(dh) / float(h) : 1.0f;
     }
 };
@@ -35,22 +108,22 @@ struct Window::Impl {
 namespace {
 
 void request_context(bool gles) {
-    SDL_GL_ResetAttributes();
+    sdl().GL_ResetAttributes();
     if (gles) {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+        sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+        sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
     } else {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+        sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+        sdl().GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        sdl().GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
     }
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_RED_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    SDL_GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    sdl().GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    sdl().GL_SetAttribute(SDL_GL_RED_SIZE, 8);
+    sdl().GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
+    sdl().GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
+    sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    sdl().GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
 }
 
 }  // namespace
@@ -59,48 +132,49 @@ Window::Window(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Window::~Window() = default;
 
 Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
+    if (!sdl().ok) return Error{fmt::format("cannot load SDL2: {}", sdl().error)};
     auto impl = std::make_unique<Impl>();
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
-        return Error{fmt::format("cannot start SDL video: {}", SDL_GetError())};
+    if (sdl().InitSubSystem(SDL_INIT_VIDEO) != 0)
+        return Error{fmt::format("cannot start SDL video: {}", sdl().GetError())};
     impl->video_inited = true;
 
     request_context(config.gles);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;
-    impl->window = SDL_CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
+    impl->window = sdl().CreateWindow(config.title.c_str(), SDL_WINDOWPOS_CENTERED,
                                     SDL_WINDOWPOS_CENTERED, config.width, config.height, flags);
     if (!impl->window)
         return Error{fmt::format("cannot open a {}x{} window ({} driver): {}", config.width,
-                                 config.height, SDL_GetCurrentVideoDriver(), SDL_GetError())};
-    impl->context = SDL_GL_CreateContext(impl->window);
+                                 config.height, sdl().GetCurrentVideoDriver(), sdl().GetError())};
+    impl->context = sdl().GL_CreateContext(impl->window);
     if (!impl->context)
         return Error{fmt::format("cannot create an {} context ({} driver): {}",
                                  config.gles ? "OpenGL ES 3.0" : "OpenGL 3.3 core",
-                                 SDL_GetCurrentVideoDriver(), SDL_GetError())};
-    SDL_GL_MakeCurrent(impl->window, impl->context);
+                                 sdl().GetCurrentVideoDriver(), sdl().GetError())};
+    sdl().GL_MakeCurrent(impl->window, impl->context);
     impl->gles = !epoxy_is_desktop_gl();
     const int need = impl->gles ? 30 : 33;
     if (epoxy_gl_version() < need)
         return Error{fmt::format("the GL context is version {}.{}; {} is needed",
                                  epoxy_gl_version() / 10, epoxy_gl_version() % 10,
                                  impl->gles ? "ES 3.0" : "3.3")};
-    impl->vsync = config.vsync && SDL_GL_SetSwapInterval(1) == 0;
-    if (!config.vsync) SDL_GL_SetSwapInterval(0);
+    impl->vsync = config.vsync && sdl().GL_SetSwapInterval(1) == 0;
+    if (!config.vsync) sdl().GL_SetSwapInterval(0);
     // Text input stays off until an input field asks for it (SDL starts it by default).
-    SDL_StopTextInput();
+    sdl().StopTextInput();
     return std::unique_ptr<Window>(new Window(std::move(impl)));
 }
 
 int Window::width() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    sdl().GL_GetDrawableSize(impl_->window, &w, &h);
     return w;
 }
 
 int Window::height() const {
     int w = 0, h = 0;
-    SDL_GL_GetDrawableSize(impl_->window, &w, &h);
+    sdl().GL_GetDrawableSize(impl_->window, &w, &h);
     return h;
 }
 
@@ -113,16 +187,16 @@ bool Window::gles() const {
 }
 
 void Window::swap() {
-    SDL_GL_SwapWindow(impl_->window);
+    sdl().GL_SwapWindow(impl_->window);
 }
 
 void Window::make_current() {
-    SDL_GL_MakeCurrent(impl_->window, impl_->context);
+    sdl().GL_MakeCurrent(impl_->window, impl_->context);
 }
 
 bool Window::poll_event(WindowEvent& out) {
     SDL_Event e;
-    while (SDL_PollEvent(&e)) {
+    while (sdl().PollEvent(&e)) {
         out = WindowEvent{};
         switch (e.type) {
             case SDL_QUIT:
@@ -201,7 +275,7 @@ bool Window::poll_event(WindowEvent& out) {
                 out.type =
                     e.type == SDL_KEYDOWN ? WindowEvent::Type::key_down : WindowEvent::Type::key_up;
                 out.key = e.key.keysym.sym;
-                out.key_name = SDL_GetKeyName(e.key.keysym.sym);
+                out.key_name = sdl().GetKeyName(e.key.keysym.sym);
                 out.repeat = e.key.repeat != 0;
                 return true;
             case SDL_TEXTINPUT:
@@ -216,19 +290,19 @@ bool Window::poll_event(WindowEvent& out) {
 }
 
 void Window::set_title(const std::string& title) {
-    SDL_SetWindowTitle(impl_->window, title.c_str());
+    sdl().SetWindowTitle(impl_->window, title.c_str());
 }
 
 void Window::start_text_input() {
-    SDL_StartTextInput();
+    sdl().StartTextInput();
 }
 
 void Window::stop_text_input() {
-    SDL_StopTextInput();
+    sdl().StopTextInput();
 }
 
 std::string Window::video_driver() const {
-    const char* d = SDL_GetCurrentVideoDriver();
+    const char* d = sdl().GetCurrentVideoDriver();
     return d ? d : "";
 }
 

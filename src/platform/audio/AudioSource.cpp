@@ -37,6 +37,11 @@ void AudioSource::set_volume(float volume) {
     if (voice_) voice_->set_volume(volume_);
 }
 
+void AudioSource::set_mute(bool mute) {
+    mute_ = mute;
+    if (voice_) voice_->set_mute(mute_);
+}
+
 void AudioSource::set_pitch(float pitch) {
     pitch_ = std::clamp(pitch, 0.0f, AudioVoice::max_pitch);
     if (voice_) voice_->set_pitch(pitch_);
@@ -52,6 +57,7 @@ void AudioSource::play() {
     AudioVoice& v = voice();
     if (v.clip() != clip_) v.set_clip(clip_);
     v.set_volume(volume_);
+    v.set_mute(mute_);
     v.set_pitch(pitch_);
     v.set_loop(loop_);
     v.play();
@@ -81,9 +87,13 @@ void AudioSource::keep_in_step(float seconds, float max_drift) {
     if (std::abs(time() - target) > std::max(max_drift, 0.0f)) voice_->set_time(target);
 }
 
-bool AudioSource::is_playing() const { return voice_ && voice_->is_playing(); }
+bool AudioSource::is_playing() const {
+    return voice_ && voice_->is_playing();
+}
 
-float AudioSource::time() const { return voice_ ? voice_->time() : 0.0f; }
+float AudioSource::time() const {
+    return voice_ ? voice_->time() : 0.0f;
+}
 
 void AudioSource::set_time(float seconds) {
     AudioVoice& v = voice();
@@ -91,8 +101,7 @@ void AudioSource::set_time(float seconds) {
     v.set_time(seconds);
 }
 
-void AudioSource::spectrum(std::vector<float>& out, int size, int channel,
-                           FftWindow window) const {
+void AudioSource::spectrum(std::vector<float>& out, int size, int channel, FftWindow window) const {
     if (!voice_) {
         out.assign(size_t(std::max(size, 0)), 0.0f);
         return;
@@ -100,8 +109,7 @@ void AudioSource::spectrum(std::vector<float>& out, int size, int channel,
     voice_->spectrum(out, size, channel, window);
 }
 
-void AudioSource::get_spectrum_data(std::vector<float>& bins, int channel,
-                                    FftWindow window) const {
+void AudioSource::get_spectrum_data(std::vector<float>& bins, int channel, FftWindow window) const {
     const int size = int(bins.size());
     if (!SpectrumAnalyzer::valid_size(size)) {
         Log::errorf("Audio: a spectrum needs 64 to 8192 bins, a power of two; got {}", size);

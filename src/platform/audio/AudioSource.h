@@ -41,6 +41,9 @@ public:
     float volume() const { return volume_; }
     /// Sets the volume, clamped to 0..1.
     void set_volume(float volume);
+    bool mute() const { return mute_; }
+    /// Silences the output while the source plays on (its spectrum still reads the clip).
+    void set_mute(bool mute);
     float pitch() const { return pitch_; }
     /// Sets the playback rate (1 as recorded, 2 an octave up), clamped to 0..AudioVoice::max_pitch.
     void set_pitch(float pitch);
@@ -94,6 +97,7 @@ private:
 
     std::shared_ptr<AudioClip> clip_;
     float volume_ = 1.0f;
+    bool mute_ = false;
     float pitch_ = 1.0f;
     bool loop_ = false;
     bool play_on_awake_ = true;

@@ -27,6 +27,7 @@ struct AudioVoice::Impl {
     std::shared_ptr<AudioDeviceState> dev;
     std::shared_ptr<AudioClip> clip;
     float volume = 1.0f;
+    bool mute = false;
     float pitch = 1.0f;
     bool loop = false;
     ALuint source = 0;  // 0: no OpenAL source (silent device, or none could be made)
@@ -97,7 +98,7 @@ struct AudioVoice::Impl {
 
     void apply_params() {
         if (!dev->make_current() || source == 0) return;
-        alSourcef(source, AL_GAIN, volume);
+        alSourcef(source, AL_GAIN, mute ? 0.0f : volume);
         alSourcef(source, AL_PITCH, pitch);
         alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
@@ -177,6 +178,15 @@ void AudioVoice::set_volume(float volume) {
 
 float AudioVoice::volume() const {
     return impl_->volume;
+}
+
+void AudioVoice::set_mute(bool mute) {
+    impl_->mute = mute;
+    impl_->apply_params();
+}
+
+bool AudioVoice::mute() const {
+    return impl_->mute;
 }
 
 void AudioVoice::set_pitch(float pitch) {

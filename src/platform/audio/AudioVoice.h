@@ -29,6 +29,10 @@ public:
     /// Sets the volume, clamped to 0..1.
     void set_volume(float volume);
     float volume() const;
+    /// Silences the output (or gives it back) without stopping the voice: it keeps its
+    /// position and its spectrum still reads the clip at its volume.
+    void set_mute(bool mute);
+    bool mute() const;
     /// Sets the playback rate (1 = as recorded, 2 = an octave up and twice as fast), 0..max_pitch.
     void set_pitch(float pitch);
     float pitch() const;

@@ -1,5 +1,6 @@
 #include "platform/notify/DesktopNotifier.h"
 
+#include <dlfcn.h>
 #include <gio/gio.h>
 
 #include <condition_variable>
@@ -25,6 +26,48 @@ bool g_busy = false;
 int g_delivered = 0;
 constexpr int kTimeoutMs = 2000;
 
+// GIO and the libraries behind it are opened by the notifier's thread on its first job, not at
+// process start: most runs never notify, and linking them cost every start a few ms of binding.
+struct Gio {
+    GDBusConnection* (*bus_get_sync)(GBusType, GCancellable*, GError**) = nullptr;
+    GVariant* (*call_sync)(GDBusConnection*, const gchar*, const gchar*, const gchar*,
+                           const gchar*, GVariant*, const GVariantType*, GDBusCallFlags, gint,
+                           GCancellable*, GError**) = nullptr;
+    GVariant* (*variant_new)(const gchar*, ...) = nullptr;
+    void (*variant_get)(GVariant*, const gchar*, ...) = nullptr;
+    void (*variant_unref)(GVariant*) = nullptr;
+    void (*builder_init)(GVariantBuilder*, const GVariantType*) = nullptr;
+    void (*object_unref)(gpointer) = nullptr;
+    bool ok = false;
+};
+
+template <class F>
+bool bind(void* lib, const char* name, F& fn) {
+    fn = reinterpret_cast<F>(dlsym(lib, name));
+    return fn != nullptr;
+}
+
+const Gio& gio() {
+    static const Gio lib = [] {
+        Gio g;
+        void* h = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
+        if (!h) return g;
+        g.ok = bind(h, "g_bus_get_sync", g.bus_get_sync) &&
+               bind(h, "g_dbus_connection_call_sync", g.call_sync) &&
+               bind(h, "g_variant_new", g.variant_new) && bind(h, "g_variant_get", g.variant_get) &&
+               bind(h, "g_variant_unref", g.variant_unref) &&
+               bind(h, "g_variant_builder_init", g.builder_init) &&
+               bind(h, "g_object_unref", g.object_unref);
+        return g;  // the library stays open for the process
+    }();
+    return lib;
+}
+
+// A type string as GVariantType, as G_VARIANT_TYPE does without its check.
+const GVariantType* vtype(const char* s) {
+    return reinterpret_cast<const GVariantType*>(s);
+}
+
 // Only a bus that is really there: GLib would otherwise try to start one (autolaunch).
 bool session_bus_configured() {
     const char* addr = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -35,30 +78,32 @@ bool session_bus_configured() {
 }
 
 bool server_present(GDBusConnection* bus) {
-    GVariant* r = g_dbus_connection_call_sync(
+    const Gio& g = gio();
+    GVariant* r = g.call_sync(
         bus, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus",
-        "NameHasOwner", g_variant_new("(s)", "org.freedesktop.Notifications"),
-        G_VARIANT_TYPE("(b)"), G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, nullptr);
+        "NameHasOwner", g.variant_new("(s)", "org.freedesktop.Notifications"), vtype("(b)"),
+        G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, nullptr);
     if (!r) return false;
     gboolean has = FALSE;
-    g_variant_get(r, "(b)", &has);
-    g_variant_unref(r);
+    g.variant_get(r, "(b)", &has);
+    g.variant_unref(r);
     return has;
 }
 
 bool notify(GDBusConnection* bus, const Job& job) {
+    const Gio& g = gio();
     GVariantBuilder actions;
-    g_variant_builder_init(&actions, G_VARIANT_TYPE("as"));
+    g.builder_init(&actions, vtype("as"));
     GVariantBuilder hints;
-    g_variant_builder_init(&hints, G_VARIANT_TYPE("a{sv}"));
-    GVariant* r = g_dbus_connection_call_sync(
+    g.builder_init(&hints, vtype("a{sv}"));
+    GVariant* r = g.call_sync(
         bus, "org.freedesktop.Notifications", "/org/freedesktop/Notifications",
         "org.freedesktop.Notifications", "Notify",
-        g_variant_new("(susssasa{sv}i)", "Kestrovan", 0u, job.icon_path.c_str(), job.title.c_str(),
-                      job.body.c_str(), &actions, &hints, -1),
-        G_VARIANT_TYPE("(u)"), G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, nullptr);
+        g.variant_new("(susssasa{sv}i)", "Kestrovan", 0u, job.icon_path.c_str(),
+                      job.title.c_str(), job.body.c_str(), &actions, &hints, -1),
+        vtype("(u)"), G_DBUS_CALL_FLAGS_NONE, kTimeoutMs, nullptr, nullptr);
     if (!r) return false;
-    g_variant_unref(r);
+    g.variant_unref(r);
     return true;
 }
 
@@ -77,8 +122,8 @@ void run() {
         }
         if (!tried) {
             tried = true;
-            if (session_bus_configured())
-                bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+            if (session_bus_configured() && gio().ok)
+                bus = gio().bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
         }
         const bool ok = bus && server_present(bus) && notify(bus, job);
         {
@@ -88,7 +133,7 @@ void run() {
         }
         g_cv.notify_all();
     }
-    if (bus) g_object_unref(bus);
+    if (bus) gio().object_unref(bus);
 }
 }  // namespace
 

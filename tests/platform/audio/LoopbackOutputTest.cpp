@@ -107,6 +107,27 @@ TEST_F(Loopback, MasterVolumeZeroSilencesEveryVoice) {
     EXPECT_TRUE(voice.is_playing()) << "muting does not stop the voice";
 }
 
+// Music switched off: the song plays on unheard, and a level that follows its spectrum still
+// reads it; switched back on, it is heard from where it has got to.
+TEST_F(Loopback, AMutedVoiceIsSilentButPlaysOnAndItsSpectrumStillReadsTheClip) {
+    AudioVoice voice(device);
+    voice.set_clip(tone_file(440, 1.0));
+    voice.set_mute(true);
+    voice.play();
+    run(0.3);
+    EXPECT_LT(rms(left(0.05, 0.3)), 1e-6);
+    EXPECT_TRUE(voice.is_playing());
+    EXPECT_NEAR(voice.time(), 0.3f, 0.06f);
+    std::vector<float> bins;
+    voice.spectrum(bins, 1024);
+    ASSERT_EQ(bins.size(), 1024u);
+    EXPECT_NEAR(peak_bin(bins), 440.0 * 2048 / AudioVoice::spectrum_rate, 1.5);
+    EXPECT_GT(bins[size_t(peak_bin(bins))], 0.3f);
+    voice.set_mute(false);
+    run(0.3);
+    EXPECT_GT(rms(left(0.35, 0.6)), 0.1);
+}
+
 TEST_F(Loopback, LoopKeepsSoundingAndStopSilences) {
     AudioVoice voice(device);
     voice.set_clip(tone_file(440, 0.2));

@@ -9,7 +9,7 @@
 
 #include "RunHelpers.h"
 
-namespace game_sounds {
+namespace race_sounds {
 struct Said {
     int frame;
     std::string what;  // a sound's name, or "result:win" / "result:lose", "hero_stage", "paid"
@@ -46,34 +46,34 @@ int frame_of(const std::vector<Said>& s, const std::string& what) {
         if (m.what == what) return m.frame;
     return -1;
 }
-}  // namespace game_sounds
+}  // namespace race_sounds
 
 // A first start, the bot playing its first race to the win panel's last coin.
-TEST(GameSounds, AWonRaceSoundsEachStageTheWinAndEachCoinPaid) {
+TEST(RaceSounds, AWonRaceSoundsEachStageTheWinAndEachCoinPaid) {
     const TempDir dir("sounds_win");
     ASSERT_EQ(
         run_kestrovan("--headless --data-dir '" + dir.path() + "' --seed 2 --autoplay --trace '" +
                       dir.path() + "/t.jsonl' --seconds 75"),
         0);
-    const auto said = game_sounds::moments(read_file(dir.path() + "/t.jsonl"));
-    ASSERT_EQ(game_sounds::count(said, "result:win"), 1) << "the bot did not win its first race";
-    EXPECT_EQ(game_sounds::count(said, "hero_stage"), 3);
-    EXPECT_EQ(game_sounds::count(said, "stage_done"), 3);
+    const auto said = race_sounds::moments(read_file(dir.path() + "/t.jsonl"));
+    ASSERT_EQ(race_sounds::count(said, "result:win"), 1) << "the bot did not win its first race";
+    EXPECT_EQ(race_sounds::count(said, "hero_stage"), 3);
+    EXPECT_EQ(race_sounds::count(said, "stage_done"), 3);
     for (size_t i = 0; i < said.size(); ++i)
         if (said[i].what == "hero_stage") {
             EXPECT_TRUE(i > 0 && said[i - 1].what == "stage_done" &&
                         said[i - 1].frame == said[i].frame)
                 << "no stage sound in frame " << said[i].frame;
         }
-    EXPECT_EQ(game_sounds::frame_of(said, "win"), game_sounds::frame_of(said, "result:win"));
-    EXPECT_EQ(game_sounds::count(said, "lose"), 0);
+    EXPECT_EQ(race_sounds::frame_of(said, "win"), race_sounds::frame_of(said, "result:win"));
+    EXPECT_EQ(race_sounds::count(said, "lose"), 0);
     // The panel's five coin icons, one sound each, from the frame the win is paid.
-    EXPECT_EQ(game_sounds::count(said, "coin"), 5);
-    EXPECT_EQ(game_sounds::frame_of(said, "coin"), game_sounds::frame_of(said, "paid"));
+    EXPECT_EQ(race_sounds::count(said, "coin"), 5);
+    EXPECT_EQ(race_sounds::frame_of(said, "coin"), race_sounds::frame_of(said, "paid"));
 }
 
 // Play is pressed and the stick never touched: an opponent wins.
-TEST(GameSounds, ALostRaceSoundsTheLoss) {
+TEST(RaceSounds, ALostRaceSoundsTheLoss) {
     const TempDir dir("sounds_lose");
     const std::string script = dir.path() + "/idle.json";
     std::ofstream(script) << R"({"events": [
@@ -83,11 +83,11 @@ TEST(GameSounds, ALostRaceSoundsTheLoss) {
                             "' --scene GamePlay --seed 2 --input '" + script + "' --trace '" +
                             dir.path() + "/t.jsonl' --seconds 90"),
               0);
-    const auto said = game_sounds::moments(read_file(dir.path() + "/t.jsonl"));
-    ASSERT_EQ(game_sounds::count(said, "result:lose"), 1)
+    const auto said = race_sounds::moments(read_file(dir.path() + "/t.jsonl"));
+    ASSERT_EQ(race_sounds::count(said, "result:lose"), 1)
         << "no opponent won while the hero stood still";
-    EXPECT_EQ(game_sounds::frame_of(said, "lose"), game_sounds::frame_of(said, "result:lose"));
-    EXPECT_EQ(game_sounds::count(said, "lose"), 1);
-    EXPECT_EQ(game_sounds::count(said, "win"), 0);
-    EXPECT_EQ(game_sounds::count(said, "stage_done"), 0);
+    EXPECT_EQ(race_sounds::frame_of(said, "lose"), race_sounds::frame_of(said, "result:lose"));
+    EXPECT_EQ(race_sounds::count(said, "lose"), 1);
+    EXPECT_EQ(race_sounds::count(said, "win"), 0);
+    EXPECT_EQ(race_sounds::count(said, "stage_done"), 0);
 }
