@@ -76,7 +76,7 @@ ImageData shot_at_scale(float scale, const char* filter, Vec3* box_on_screen) {
         nullptr, 1,
         fmt::format(R"({{"render": {{"auto_scale": false, "scale": {}, "filter": "{}"}}}})", scale,
                     filter));
-    EXPECT_TRUE(h.load_file(kFixtures + "ui_overlay.json")) << h.last_error();
+    EXPECT_TRUE(h.load_file(kRunnerFixtures + "ui_overlay.json")) << h.last_error();
     const std::string file = h.data_dir() + "/shot.png";
     RunOptions o;
     o.frames = 3;
