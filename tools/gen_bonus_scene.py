@@ -327,7 +327,8 @@ def touch_to_start():
         comp("Button", on_click=[call("game_controller", "GameController",
                                       "PressTouchToStart")]),
         comp("BonusSongChoice", musicAudio=ref("song", "AudioSource"),
-             SongName_Txt=ref("song_name", "Text"))], children=[
+             SongName_Txt=ref("song_name", "Text"),
+             NextSong_Btn=ref("btn_next_song", "Button"))], children=[
         label("tap_title", "TAP TO START", (0.5, 0.5), (520, 100), (0, 120), 64, WHITE, 4.0),
         label("tap_hint", "DRAG LEFT AND RIGHT TO STEER", (0.5, 0.5), (520, 40), (0, 50), 24,
               WHITE, 2.0),

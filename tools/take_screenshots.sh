@@ -126,11 +126,17 @@ JSON
 "$GAME" --data-dir "$WORK/pause" --scene GamePlay --seed 3 --input "$WORK/pause.json" \
     --frames 930 --screenshot 15.02:"$OUT/pause_menu.png"
 
-# The video buttons while no rewarded video is ready: ads that never fill.
+# The video buttons while no rewarded video is ready: ads that never fill. Without the boost's
+# video the bot's race runs longer, so a headless run of the same settings finds its pay-out.
 sed 's/"fill_rate": 1.0/"fill_rate": 0.0/' assets/settings.json > "$WORK/noads.json"
+"$GAME" --headless --data-dir "$WORK/probe_noads" --seed 2 --autoplay --settings "$WORK/noads.json" \
+    --trace "$WORK/noads.trace" --seconds 150 2>/dev/null
+PAID=$(sed -n 's/.*"time":\([0-9.]*\),"event":"coins_changed","by":"win".*/\1/p' "$WORK/noads.trace" | head -n 1)
+[ -n "$PAID" ] || { echo "the bot did not win without ads; no dimmed win panel taken" >&2; exit 1; }
+NOADS_WIN=$(awk -v t="$PAID" 'BEGIN { printf "%.1f", t + 2.0 }')
 "$GAME" --data-dir "$WORK/noads" --seed 2 --autoplay --settings "$WORK/noads.json" \
-    --seconds "$WIN" --screenshot 16:"$OUT/video_buttons_dimmed.png" \
-    --screenshot "$WIN":"$OUT/win_video_dimmed.png"
+    --seconds "$NOADS_WIN" --screenshot 16:"$OUT/video_buttons_dimmed.png" \
+    --screenshot "$NOADS_WIN":"$OUT/win_video_dimmed.png"
 
 # Ads on a first start (seed 3, the bot playing): the first race end's interstitial and the
 # first rewarded video the bot asks for (the boost, in the first race), which it watches. Game

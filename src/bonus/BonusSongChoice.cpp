@@ -20,6 +20,7 @@ std::string upper(std::string s) {
 void BonusSongChoice::awake() {
     if (chosen < 0) chosen = SongLibrary::initial_index();
     apply();
+    if (NextSong_Btn) NextSong_Btn->interactable = SongLibrary::list().size() > 1;
 }
 
 void BonusSongChoice::PressNextSong() {

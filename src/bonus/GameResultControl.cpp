@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bonus/BonusTrace.h"
+#include "bonus/ControlMusic.h"
 #include "bonus/PlayerControl.h"
 #include "flow/GameManager.h"
 #include "flow/LoadingControl.h"
@@ -26,6 +27,9 @@ void GameResultControl::start() {
     Prefs::set_int(StoreKeys::COIN, total);
     BonusTrace::paid(run, total);
     if (Coin_Txt) Coin_Txt->text = std::to_string(run);
+    // The level's corner counter shows the stored total, which now holds the run.
+    if (ControlMusic* chart = ControlMusic::instance.get())
+        if (chart->Coin_Txt) chart->Coin_Txt->text = std::to_string(total);
 }
 
 void GameResultControl::ask_for_interstitial() {

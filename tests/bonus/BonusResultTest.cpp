@@ -4,8 +4,12 @@
 #include "BonusTestSupport.h"
 #include "bonus/GameResultControl.h"
 #include "flow/LoadingControl.h"
+#include "platform/audio/SongLibrary.h"
 #include "platform/scene_io/SceneManager.h"
+#include "platform/ui/Button.h"
 #include "platform/ui/Text.h"
+
+#include <filesystem>
 
 TEST(BonusResult, TheTapHidesTheOverlayAndStartsTheLevel) {
     BonusLevel b;
@@ -15,6 +19,27 @@ TEST(BonusResult, TheTapHidesTheOverlayAndStartsTheLevel) {
     b.tap_to_start();
     EXPECT_FALSE(b.h.object("touch_to_start")->active_self());
     EXPECT_TRUE(b.game->isStartGame);
+}
+
+// With only our song there is nothing to switch to: NEXT SONG shows dimmed and a press keeps the
+// song. A song of the player's in the data folder's songs/ makes it live.
+TEST(BonusResult, NextSongIsDimmedWhileOursIsTheOnlySongAndLiveWithOneOfThePlayers) {
+    BonusLevel b;
+    ASSERT_TRUE(b.loaded());
+    Button* next = b.h.get<Button>("btn_next_song");
+    ASSERT_NE(next, nullptr);
+    EXPECT_FALSE(next->interactable);
+    const std::string before = b.h.get<Text>("song_name")->text;
+    press_on(b.h, "btn_next_song");
+    EXPECT_EQ(b.h.get<Text>("song_name")->text, before);
+
+    std::filesystem::create_directories(SongLibrary::songs_folder());
+    ASSERT_TRUE(test_song(3.0f)->save(SongLibrary::songs_folder() + "/mine.wav"));
+    ASSERT_TRUE(b.h.load_scene("LevelBonus")) << b.h.last_error();
+    b.h.step();
+    next = b.h.get<Button>("btn_next_song");
+    ASSERT_NE(next, nullptr);
+    EXPECT_TRUE(next->interactable);
 }
 
 TEST(BonusResult, TheRunsCoinsArePaidOnceWhenThePanelFirstShows) {
@@ -32,6 +57,22 @@ TEST(BonusResult, TheRunsCoinsArePaidOnceWhenThePanelFirstShows) {
     panel->set_active(true);
     b.h.step(3);
     EXPECT_EQ(Prefs::get_int("coin", 0), 64);
+}
+
+// The corner counter shows the stored total: once a result panel has paid the run, it reads
+// the new total (it kept the total from before the run).
+TEST(BonusResult, TheCornerCounterShowsTheNewTotalOnceTheRunIsPaid) {
+    for (const char* panel : {"win_panel", "lose_panel"}) {
+        SCOPED_TRACE(panel);
+        BonusLevel b(5);
+        ASSERT_TRUE(b.loaded());
+        Prefs::set_int("coin", 50);
+        b.runner->coinGame = 14;
+        b.h.object(panel)->set_active(true);
+        b.h.step();
+        EXPECT_EQ(Prefs::get_int("coin", 0), 64);
+        EXPECT_EQ(b.h.get<Text>("coin_total")->text, "64");
+    }
 }
 
 TEST(BonusResult, NextRaisesTheLevelByExactlyOneAndGoesThroughLoading) {

@@ -11,7 +11,8 @@
 
 WindowFrame::WindowFrame() = default;
 WindowFrame::~WindowFrame() {
-    if (drawn_) glDeleteSync(static_cast<GLsync>(drawn_));
+    for (void* sync : drawn_)
+        if (sync) glDeleteSync(static_cast<GLsync>(sync));
 }
 
 Status WindowFrame::init(const std::string& asset_root, bool nearest_upscale) {
@@ -33,12 +34,12 @@ int WindowFrame::scaled(int size, float scale) {
 }
 
 void WindowFrame::render(int width, int height) {
-    if (drawn_) {
+    if (drawn_[0]) {
         // A second at most: a driver that never signals must not hang the game.
-        glClientWaitSync(static_cast<GLsync>(drawn_), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
-        glDeleteSync(static_cast<GLsync>(drawn_));
-        drawn_ = nullptr;
+        glClientWaitSync(static_cast<GLsync>(drawn_[0]), GL_SYNC_FLUSH_COMMANDS_BIT, 1000000000);
+        glDeleteSync(static_cast<GLsync>(drawn_[0]));
     }
+    drawn_[0] = drawn_[1];
     scene_->gather();
     const int w = scaled(width, scale_), h = scaled(height, scale_);
     if ((w < width || h < height) && target_->bind(w, h)) {
@@ -49,5 +50,5 @@ void WindowFrame::render(int width, int height) {
         scene_->draw(width, height);
     }
     ui_->draw(width, height, scene_->frame().camera);
-    drawn_ = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    drawn_[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }

@@ -24,9 +24,10 @@ public:
     /// reaches the window filtered, or with `nearest_upscale` as blocks (cheaper on software GL).
     Status init(const std::string& asset_root, bool nearest_upscale = false);
     /// Draws the current world into the window's framebuffer (width x height pixels). It first
-    /// waits until the driver has drawn the previous frame: one frame in flight at most. The
-    /// game's step still runs beside the drawing of the frame before, but a software driver no
-    /// longer queues frame after frame, each holding its binned commands (tens of megabytes).
+    /// waits until the driver has drawn the frame before the previous one: two frames in flight
+    /// at most. The driver still draws one frame while the next is stepped and sent, but a
+    /// software driver no longer queues frame after frame, each holding its binned commands
+    /// (tens of megabytes).
     void render(int width, int height);
     /// The share of the window's width and height the 3D pass draws at, in (0, 1].
     void set_scene_scale(float scale);
@@ -41,5 +42,6 @@ private:
     std::unique_ptr<SceneTarget> target_;
     std::unique_ptr<WindowUiPass> ui_;
     float scale_ = 1.0f;
-    void* drawn_ = nullptr;  // GLsync: set after the last frame's commands
+    void* drawn_[2] = {nullptr,
+                       nullptr};  // GLsync after the last two frames' commands, older first
 };

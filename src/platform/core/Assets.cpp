@@ -1,10 +1,12 @@
 #include "platform/core/Assets.h"
 
+#include <fcntl.h>
 #include <fmt/format.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+#include <cerrno>
 #include <system_error>
 
 #include "platform/core/Log.h"
@@ -59,16 +61,38 @@ Result<std::string> Assets::resource_path(const std::string& name) {
 }
 
 Result<std::string> Assets::read_text(const std::string& full_path) {
-    // A folder, a device or a pipe is no data file: opening one fails late or blocks.
-    std::error_code ec;
-    const auto status = std::filesystem::status(full_path, ec);
-    if (!ec && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status))
-        return Error{full_path + ": not a regular file"};
-    if (!ec && std::filesystem::file_size(full_path, ec) > kMaxFileBytes && !ec)
+    // A folder, a device or a pipe is no data file: opening one fails late or blocks, so its
+    // status is read first. That one status also sizes the text, so the file is read once
+    // straight into it.
+    struct stat st {};
+    const bool known = ::stat(full_path.c_str(), &st) == 0;
+    if (known && !S_ISREG(st.st_mode)) return Error{full_path + ": not a regular file"};
+    if (known && uintmax_t(st.st_size) > kMaxFileBytes)
         return Error{fmt::format("{}: larger than {} bytes", full_path, kMaxFileBytes)};
-    std::ifstream in(full_path, std::ios::binary);
-    if (!in) return Error{full_path + ": cannot open the file"};
-    std::ostringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    const int fd = ::open(full_path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return Error{full_path + ": cannot open the file"};
+    std::string text(known ? size_t(st.st_size) : 0, '\0');
+    size_t have = 0;
+    char more[4096];
+    for (;;) {
+        // Once the expected size is in, a small read finds the end (or a file that grew).
+        const bool full = have == text.size();
+        const ssize_t n = full ? ::read(fd, more, sizeof more)
+                               : ::read(fd, text.data() + have, text.size() - have);
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) {
+            ::close(fd);
+            return Error{full_path + ": cannot read the file"};
+        }
+        if (n == 0) break;
+        if (full) text.append(more, size_t(n));
+        have += size_t(n);
+        if (have > kMaxFileBytes) {
+            ::close(fd);
+            return Error{fmt::format("{}: larger than {} bytes", full_path, kMaxFileBytes)};
+        }
+    }
+    ::close(fd);
+    text.resize(have);  // a file that shrank meanwhile
+    return text;
 }

@@ -28,7 +28,13 @@ public:
     }
 };
 
-Ref<ToastView> g_view;
+// The current world's toast, made on first show.
+struct Shown {
+    Ref<ToastView> view;
+};
+Ref<ToastView>& view() {
+    return World::current_state<Shown>().view;
+}
 
 GameObject* child(World& w, GameObject* parent, const char* name, Vec2 amin, Vec2 amax, Vec2 pivot,
                   Vec2 size, Vec2 pos) {
@@ -87,8 +93,8 @@ ToastView* make_view() {
 
 void Toast::show(const std::string& title, const std::string& text, const std::string& icon) {
     if (!World::has_current()) return;
-    if (!g_view) g_view = make_view();
-    ToastView* v = g_view.get();
+    if (!view()) view() = make_view();
+    ToastView* v = view().get();
     if (v->title) v->title->text = title;
     if (v->text) v->text->text = text;
     if (v->icon) {
@@ -102,13 +108,13 @@ void Toast::show(const std::string& title, const std::string& text, const std::s
 }
 
 bool Toast::visible() {
-    return g_view && g_view->game_object()->active_self();
+    return view() && view()->game_object()->active_self();
 }
 
 std::string Toast::shown_title() {
-    return g_view && g_view->title ? g_view->title->text : "";
+    return view() && view()->title ? view()->title->text : "";
 }
 
 std::string Toast::shown_text() {
-    return g_view && g_view->text ? g_view->text->text : "";
+    return view() && view()->text ? view()->text->text : "";
 }

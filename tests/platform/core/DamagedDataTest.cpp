@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <sys/stat.h>
 #include <nlohmann/json.hpp>
 
 #include "../audio/AudioTestUtil.h"
@@ -148,6 +149,32 @@ TEST(DamagedData, AFolderForAFileIsOneLineAndTheFallback) {
     EXPECT_EQ(mat.value()->name, "missing");
     ASSERT_EQ(errors.lines.size(), 2u);
     EXPECT_NE(errors.lines[0].find("not a regular file"), std::string::npos) << errors.lines[0];
+    fs::remove_all(dir);
+}
+
+// A data file is read whole and unchanged whatever its size (empty, at and past the read
+// buffer's size, binary); a missing file or a pipe is an error, and a pipe is never opened.
+TEST(DamagedData, AFileIsReadWholeAndAMissingOneOrAPipeIsAnError) {
+    const fs::path dir = temp_dir("read");
+    for (size_t size : {size_t(0), size_t(1), size_t(4095), size_t(4096), size_t(4097),
+                        size_t(70001)}) {
+        SCOPED_TRACE(size);
+        std::string bytes(size, '\0');
+        for (size_t i = 0; i < size; ++i) bytes[i] = char((i * 131 + 7) & 0xff);
+        const fs::path file = dir / ("f" + std::to_string(size));
+        std::ofstream(file, std::ios::binary) << bytes;
+        auto text = Assets::read_text(file.string());
+        ASSERT_TRUE(text) << text.error();
+        EXPECT_EQ(text.value(), bytes);
+    }
+    auto missing = Assets::read_text((dir / "none.json").string());
+    ASSERT_FALSE(missing);
+    EXPECT_NE(missing.error().find("cannot open"), std::string::npos) << missing.error();
+    const fs::path pipe = dir / "pipe.json";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    auto piped = Assets::read_text(pipe.string());  // would block if it were opened
+    ASSERT_FALSE(piped);
+    EXPECT_NE(piped.error().find("not a regular file"), std::string::npos) << piped.error();
     fs::remove_all(dir);
 }
 

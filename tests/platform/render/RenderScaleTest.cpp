@@ -11,9 +11,9 @@
 
 namespace {
 
-constexpr float kMs = 0.001f;
+constexpr float kScaleMs = 0.001f;
 
-RenderScaleConfig automatic(float start) {
+RenderScaleConfig auto_config(float start) {
     RenderScaleConfig c;
     c.automatic = true;
     c.scale = start;
@@ -21,9 +21,9 @@ RenderScaleConfig automatic(float start) {
 }
 
 // Feeds `frames` frames whose time follows the current scale; returns the number of changes.
-int run(RenderScale& s, int frames, const std::function<float(float)>& ms_at_scale) {
+int feed_frames(RenderScale& s, int frames, const std::function<float(float)>& ms_at_scale) {
     int changes = 0;
-    for (int i = 0; i < frames; ++i) changes += s.add_frame(ms_at_scale(s.scale()) * kMs);
+    for (int i = 0; i < frames; ++i) changes += s.add_frame(ms_at_scale(s.scale()) * kScaleMs);
     return changes;
 }
 
@@ -35,7 +35,7 @@ TEST(RenderScale, FixedScaleIgnoresFrameTimes) {
     c.scale = 0.3f;  // below the automatic range: a fixed scale is taken as given
     RenderScale s(c);
     EXPECT_FLOAT_EQ(s.scale(), 0.3f);
-    EXPECT_EQ(run(s, 300, [](float) { return 100.0f; }), 0);
+    EXPECT_EQ(feed_frames(s, 300, [](float) { return 100.0f; }), 0);
     EXPECT_FLOAT_EQ(s.scale(), 0.3f);
 }
 
@@ -47,46 +47,48 @@ TEST(RenderScale, TooSlowStepsDownFarEnoughAtTheEndOfAWindow) {
     // the budget takes one step; far over stops at the floor.
     for (const Case& k : {Case{1.0f, 26.3f, 0.7f}, Case{1.0f, 17.8f, 0.9f},
                           Case{0.8f, 200.0f, 0.5f}, Case{0.5f, 40.0f, 0.5f}}) {
-        RenderScale s(automatic(k.start));
-        EXPECT_EQ(run(s, 29, [&](float) { return k.ms; }), 0) << "no decision before 30 frames";
+        RenderScale s(auto_config(k.start));
+        EXPECT_EQ(feed_frames(s, 29, [&](float) { return k.ms; }), 0)
+            << "no decision before 30 frames";
         EXPECT_FLOAT_EQ(s.scale(), k.start);
-        run(s, 1, [&](float) { return k.ms; });
+        feed_frames(s, 1, [&](float) { return k.ms; });
         EXPECT_NEAR(s.scale(), k.expected, 1e-5f) << k.start << " at " << k.ms << " ms";
-        EXPECT_NEAR(s.last_typical(), k.ms * kMs, 1e-6f);
+        EXPECT_NEAR(s.last_typical(), k.ms * kScaleMs, 1e-6f);
     }
 }
 
 TEST(RenderScale, OneSlowFrameInAWindowMovesNothing) {
-    RenderScale s(automatic(1.0f));
-    for (int i = 0; i < 90; ++i) EXPECT_FALSE(s.add_frame((i % 30 == 7 ? 120.0f : 12.0f) * kMs));
+    RenderScale s(auto_config(1.0f));
+    for (int i = 0; i < 90; ++i)
+        EXPECT_FALSE(s.add_frame((i % 30 == 7 ? 120.0f : 12.0f) * kScaleMs));
     EXPECT_FLOAT_EQ(s.scale(), 1.0f);
 }
 
 TEST(RenderScale, StepsUpOnlyWithRoomAtTheLargerScale) {
     // Plenty of room: one step a window, up to the ceiling and no further.
-    RenderScale fast(automatic(0.5f));
-    EXPECT_EQ(run(fast, 30 * 10, [](float) { return 4.0f; }), 5);
+    RenderScale fast(auto_config(0.5f));
+    EXPECT_EQ(feed_frames(fast, 30 * 10, [](float) { return 4.0f; }), 5);
     EXPECT_FLOAT_EQ(fast.scale(), 1.0f);
     // 14 ms at 0.7 fits, but 0.8 would predict 18 ms: it stays put instead of swinging.
-    RenderScale close(automatic(0.7f));
-    EXPECT_EQ(run(close, 30 * 20, [](float) { return 14.0f; }), 0);
+    RenderScale close(auto_config(0.7f));
+    EXPECT_EQ(feed_frames(close, 30 * 20, [](float) { return 14.0f; }), 0);
     EXPECT_FLOAT_EQ(close.scale(), 0.7f);
 }
 
 TEST(RenderScale, ConvergesOnAMachineWhoseCostFollowsThePixelCount) {
     // A 1080 x 1920 frame: 4 ms of fixed work plus 22 ms of pixels at full size (38 fps).
-    RenderScale s(automatic(1.0f));
+    RenderScale s(auto_config(1.0f));
     const auto machine = [](float scale) { return 4.0f + 22.0f * scale * scale; };
-    run(s, 30 * 60, machine);
+    feed_frames(s, 30 * 60, machine);
     EXPECT_LT(machine(s.scale()), 1000.0f / 60.0f);
     EXPECT_GE(s.scale(), 0.7f) << "no lower than the budget needs";
-    EXPECT_EQ(run(s, 30 * 60, machine), 0) << "settled";
+    EXPECT_EQ(feed_frames(s, 30 * 60, machine), 0) << "settled";
 }
 
 TEST(RenderScale, AStepUpThatMustBeTakenBackWaitsLongerEachTime) {
     // The cost jumps past 0.7 where the square law does not see it coming: every step up to 0.8
     // is too slow. The waits between tries grow, so few windows miss the budget.
-    RenderScale s(automatic(0.6f));
+    RenderScale s(auto_config(0.6f));
     int slow_windows = 0, windows = 0;
     for (int i = 0; i < 30 * 200; ++i) {
         const float ms = s.scale() > 0.75f ? 22.0f : 9.0f;
@@ -94,7 +96,7 @@ TEST(RenderScale, AStepUpThatMustBeTakenBackWaitsLongerEachTime) {
             ++windows;
             slow_windows += ms > 17.0f;
         }
-        s.add_frame(ms * kMs);
+        s.add_frame(ms * kScaleMs);
     }
     EXPECT_GT(slow_windows, 0);
     EXPECT_LE(slow_windows * 10, windows) << "at most a tenth of the windows over budget";
@@ -142,23 +144,24 @@ TEST(RenderScale, ReadsTheRenderSettingsAndRefusesBadValues) {
 TEST(RenderScale, ADriverThatQueuesFramesAndStallsOnSomeIsSeenAsSlow) {
     // Most frames return at once (drawing is queued), every fourth waits for the queue: 2 ms
     // and 80 ms come to over 18 ms a frame, too slow for 60 fps though most frames look fast.
-    RenderScale s(automatic(1.0f));
-    for (int i = 0; i < 30; ++i) s.add_frame((i % 4 == 3 ? 80.0f : 2.0f) * kMs);
+    RenderScale s(auto_config(1.0f));
+    for (int i = 0; i < 30; ++i) s.add_frame((i % 4 == 3 ? 80.0f : 2.0f) * kScaleMs);
     EXPECT_LT(s.scale(), 1.0f);
 }
 
 TEST(RenderScale, AStepDownThatDoesNotPayIsTakenBackForGood) {
     // Drawing the scaled picture onto the window costs 15 ms whatever the scale: below full
     // size, frames get slower, not faster. The scale goes back to 1 and stays there.
-    RenderScale s(automatic(1.0f));
+    RenderScale s(auto_config(1.0f));
     const auto machine = [](float scale) {
         return 4.0f + 22.0f * scale * scale + (scale < 0.999f ? 15.0f : 0.0f);
     };
-    EXPECT_EQ(run(s, 30 * 100, machine), 2);
+    EXPECT_EQ(feed_frames(s, 30 * 100, machine), 2);
     EXPECT_FLOAT_EQ(s.scale(), 1.0f);
     // Where the step does pay, it is kept (the same machine with a cheap upscale).
-    RenderScale paying(automatic(1.0f));
-    run(paying, 30 * 100,
-        [](float scale) { return 4.0f + 22.0f * scale * scale + (scale < 0.999f ? 1.0f : 0.0f); });
+    RenderScale paying(auto_config(1.0f));
+    feed_frames(paying, 30 * 100, [](float scale) {
+        return 4.0f + 22.0f * scale * scale + (scale < 0.999f ? 1.0f : 0.0f);
+    });
     EXPECT_LE(paying.scale(), 0.7f);
 }

@@ -92,7 +92,7 @@ ImageData shot_at_scale(float scale, const char* filter, Vec3* box_on_screen) {
 
 // Pixels along a row from x0 to x1 whose red lies strictly between the two ends' values: the
 // width of the blur across an edge.
-int ramp(const ImageData& img, int y, int x0, int x1) {
+int edge_ramp(const ImageData& img, int y, int x0, int x1) {
     const int a = img.pixel(x0, y)[0], b = img.pixel(x1, y)[0];
     const int lo = std::min(a, b) + 3, hi = std::max(a, b) - 3;
     int n = 0;
@@ -103,7 +103,7 @@ int ramp(const ImageData& img, int y, int x0, int x1) {
     return n;
 }
 
-std::string row(const ImageData& img, int y, int x0, int x1) {
+std::string red_row(const ImageData& img, int y, int x0, int x1) {
     std::string out;
     for (int x = x0; x <= x1; ++x) out += std::to_string(img.pixel(x, y)[0]) + " ";
     return out;
@@ -136,8 +136,8 @@ TEST(WindowedRunner, ALowSceneScaleBlursThe3DPassButLeavesTheUiAtFullResolution)
     // the pixels are scaled up.
     const int y = int(edge_full.y) + 20, x = int(edge_full.x);
     EXPECT_NEAR(edge_low.x, edge_full.x, 0.5f) << "the camera sees the same picture";
-    EXPECT_LE(ramp(full, y, x - 12, x + 12), 1) << row(full, y, x - 12, x + 12);
-    EXPECT_GE(ramp(low, y, x - 12, x + 12), 3) << row(low, y, x - 12, x + 12);
+    EXPECT_LE(edge_ramp(full, y, x - 12, x + 12), 1) << red_row(full, y, x - 12, x + 12);
+    EXPECT_GE(edge_ramp(low, y, x - 12, x + 12), 3) << red_row(low, y, x - 12, x + 12);
     EXPECT_GT(low.pixel(x + 12, y)[0], 120) << "the box is still drawn, scaled to the window";
 
     // Unfiltered, each of the small picture's pixels is a 4 x 4 block: no ramp, and the edge
@@ -145,12 +145,12 @@ TEST(WindowedRunner, ALowSceneScaleBlursThe3DPassButLeavesTheUiAtFullResolution)
     Vec3 edge_blocky;
     const ImageData blocky = shot_at_scale(0.25f, "nearest", &edge_blocky);
     ASSERT_EQ(blocky.width(), 540);
-    EXPECT_LE(ramp(blocky, y, x - 12, x + 12), 1) << row(blocky, y, x - 12, x + 12);
+    EXPECT_LE(edge_ramp(blocky, y, x - 12, x + 12), 1) << red_row(blocky, y, x - 12, x + 12);
     int step_at = -1;
     for (int i = x - 12; i < x + 12 && step_at < 0; ++i)
         if (std::abs(blocky.pixel(i + 1, y)[0] - blocky.pixel(i, y)[0]) > 20) step_at = i + 1;
-    EXPECT_GE(step_at, 0) << row(blocky, y, x - 12, x + 12);
-    EXPECT_EQ(step_at % 4, 0) << row(blocky, y, x - 12, x + 12);
+    EXPECT_GE(step_at, 0) << red_row(blocky, y, x - 12, x + 12);
+    EXPECT_EQ(step_at % 4, 0) << red_row(blocky, y, x - 12, x + 12);
     for (int yy = 70; yy < 250; yy += 3)
         for (int xx = 110; xx < 430; xx += 3)
             ASSERT_EQ(full.pixel(xx, yy), blocky.pixel(xx, yy)) << xx << "," << yy;
