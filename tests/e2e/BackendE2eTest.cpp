@@ -53,10 +53,11 @@ TEST(BackendE2e, ARemoteValueIsStoredAsItsLow32BitsAndAnOfflineStartKeepsIt) {
     const std::string& d = d_tmp.path();
     {
         LoopbackHttpServer server(R"({"TimeShowAdsGameOver": 5000000000})");
-        // Headless frames do not wait for the network: the run lasts into the race, so the reply
-        // (a few milliseconds of real time) surely arrives while it runs.
+        // Headless frames do not wait for the network, and a headless run goes hundreds of times
+        // faster than real time: two minutes of game time give the reply (a few milliseconds,
+        // plus opening libcurl on the first fetch) a real second or more, even on a loaded machine.
         ASSERT_EQ(run_with(d, "online",
-                           {{"backend", {{"remote_config", {{"source", server.url()}}}}}}, 10),
+                           {{"backend", {{"remote_config", {{"source", server.url()}}}}}}, 120),
                   0);
     }
     const auto online = log_texts(d + "/online.trace.json");
