@@ -327,15 +327,7 @@ void PlayerController::tween_bar() {
 }
 
 void PlayerController::collect_dumbels() {
-    RacingRules::Collector c;
-    c.racer = transform();
-    c.overlap_pos = overlap_pos.get();
-    c.overlap_radius = overlap_radius;
-    c.dumbles_layer = dumbles_layer;
-    c.colour = dumbel_clr;
-    c.capacity = max_dumbles;
-    c.carry_point = dumbel_pos ? dumbel_pos->local_position() : Vec3(0.0f);
-    c.mass_shape = mass_player.get();
+    const RacingRules::Collector c = RacingRules::collector_of(*this);
     RacingRules::collect_dumbels(c, count_dumbles, hitColliders, [this](Dumble_type&) {
         tween_bar();
         if (SoundManager::instance) SoundManager::instance->Play("collect_cube");

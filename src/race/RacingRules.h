@@ -34,6 +34,21 @@ struct Collector {
     SkinnedMeshRenderer* mass_shape = nullptr;  // blend shape 0 shows the mass
 };
 
+/// The collector of a racer: the hero and the opponents keep the same scene-set fields.
+template <class Racer>
+Collector collector_of(Racer& r) {
+    Collector c;
+    c.racer = r.transform();
+    c.overlap_pos = r.overlap_pos.get();
+    c.overlap_radius = r.overlap_radius;
+    c.dumbles_layer = r.dumbles_layer;
+    c.colour = r.dumbel_clr;
+    c.capacity = r.max_dumbles;
+    c.carry_point = r.dumbel_pos ? r.dumbel_pos->local_position() : Vec3(0.0f);
+    c.mass_shape = r.mass_player.get();
+    return c;
+}
+
 /// The pick-up rule: a dumbbell not yet taken, of the racer's colour, while its mass is below
 /// its capacity (the mass before each pick-up, so the last one may lift it past by under 1).
 bool may_take(const Dumble_type& d, dumbel_color racer, float mass, float capacity);
