@@ -7,6 +7,8 @@
 
 #include "RunHelpers.h"
 
+using namespace kv;
+
 namespace {
 
 std::vector<float> note_depths(const std::string& trace) {

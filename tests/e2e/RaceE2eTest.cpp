@@ -7,6 +7,8 @@
 
 #include "RunHelpers.h"
 
+using namespace kv;
+
 namespace {
 struct RaceRun {
     std::string trace;

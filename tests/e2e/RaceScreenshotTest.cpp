@@ -17,6 +17,8 @@
 
 #include "RunHelpers.h"
 
+using namespace kv;
+
 namespace {
 struct Rgb {
     int r, g, b;

@@ -9,6 +9,8 @@
 
 #include "RunHelpers.h"
 
+using namespace kv;
+
 namespace race_sounds {
 struct Said {
     int frame;

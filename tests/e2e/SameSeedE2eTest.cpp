@@ -9,6 +9,8 @@
 
 #include "RunHelpers.h"
 
+using namespace kv;
+
 namespace {
 // One way of playing the app; `{dir}` in the options stands for the test's folder.
 struct Play {

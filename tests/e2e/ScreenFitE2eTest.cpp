@@ -10,6 +10,8 @@
 
 #include "RunHelpers.h"
 
+using namespace kv;
+
 namespace screen_fit {
 struct Picture {
     int width = 0, height = 0;

@@ -9,6 +9,8 @@
 
 #include "RunHelpers.h"
 
+using namespace kv;
+
 namespace {
 std::vector<nlohmann::json> run_level(int level, int seed) {
     const TempDir dir_tmp("swing" + std::to_string(level) + "_" + std::to_string(seed));

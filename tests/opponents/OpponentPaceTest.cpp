@@ -10,6 +10,8 @@
 #include "race/SubLevelDetails.h"
 #include "support/RaceRun.h"
 
+using namespace kv;
+
 TEST(OpponentPace, TheBotWinsAndTheBestOpponentFinishesWithinAFewTenthsOfItsTime) {
     const struct {
         int level;  // stored, 0-based

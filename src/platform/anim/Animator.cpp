@@ -12,6 +12,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
 
+namespace kv {
+
 namespace {
 
 // The first transform named `name` below `root` (depth first), not `root` itself.
@@ -290,3 +292,5 @@ void Animator::apply_pose() {
         part->set_local_scale(scale);
     }
 }
+
+}  // namespace kv

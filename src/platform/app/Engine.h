@@ -13,6 +13,8 @@
 #include "platform/core/World.h"
 #include "platform/store/KeyValueStore.h"
 
+namespace kv {
+
 class Registry;
 
 struct EngineConfig {
@@ -60,3 +62,5 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<FrameLoop> loop_;
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include "platform/core/Time.h"
 #include "platform/input/Input.h"
 
+namespace kv {
+
 namespace {
 Window* g_window = nullptr;
 }  // namespace
@@ -35,3 +37,5 @@ int run_headless(FrameLoop& loop, const RunOptions& o) {
     for (long i = 0; i < limit && !Application::quit_requested(); ++i) loop.frame(kDt);
     return 0;
 }
+
+}  // namespace kv

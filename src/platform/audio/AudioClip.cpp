@@ -12,6 +12,8 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
+namespace kv {
+
 namespace {
 
 std::string lower_extension(const std::string& path) {
@@ -193,3 +195,5 @@ Status AudioClip::save(const std::string& path) const {
     }
     return Ok{};
 }
+
+}  // namespace kv

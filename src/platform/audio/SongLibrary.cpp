@@ -18,6 +18,8 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
+namespace kv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -221,3 +223,5 @@ bool SongLibrary::has_audible_bin0(const std::shared_ptr<AudioClip>& clip, float
     }
     return false;
 }
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/WallClock.h"
 
+namespace kv {
+
 namespace {
 std::string g_path;
 bool g_reported = false;  // one error line per run, not one per event
@@ -37,3 +39,5 @@ void Analytics::log_event(const std::string& name, const nlohmann::json& params)
         {"event", name}, {"params", params}, {"time_ms", WallClock::now_ms()}};
     out << line.dump() << '\n';
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
+namespace kv {
+
 namespace {
 std::string g_data_dir;
 DependencyStatus g_dependencies = DependencyStatus::available;
@@ -78,3 +80,5 @@ Task<DependencyStatus> Backend::check_dependencies() {
     task.complete(g_dependencies);
     return task;
 }
+
+}  // namespace kv

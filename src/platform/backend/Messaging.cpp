@@ -9,6 +9,8 @@
 
 #include "platform/core/Log.h"
 
+namespace kv {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -146,3 +148,5 @@ void Messaging::poll() {
         for (const auto& h : handlers) h(m);
     }
 }
+
+}  // namespace kv

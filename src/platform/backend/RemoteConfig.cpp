@@ -11,6 +11,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
+namespace kv {
+
 namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -249,3 +251,5 @@ int RemoteConfig::fetches_in_flight() {
         if (!f.canceled) ++n;
     return n;
 }
+
+}  // namespace kv

@@ -19,6 +19,8 @@
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMesh.h"
 
+namespace kv {
+
 class World;
 class Registry;
 class NavMeshAgent;
@@ -103,3 +105,5 @@ private:
 
 /// Registers the navigation module's component types (NavMeshAgent).
 void register_nav_types(Registry& r);
+
+}  // namespace kv

@@ -12,6 +12,8 @@
 
 #include "platform/core/Assets.h"
 
+namespace kv {
+
 namespace {
 struct Job {
     std::string title, body, icon_path;
@@ -172,3 +174,5 @@ int DesktopNotifier::delivered_count() {
     std::lock_guard<std::mutex> lock(g_mutex);
     return g_delivered;
 }
+
+}  // namespace kv

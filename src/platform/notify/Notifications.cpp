@@ -11,6 +11,8 @@
 #include "platform/notify/NotificationStore.h"
 #include "platform/notify/Toast.h"
 
+namespace kv {
+
 namespace {
 std::string g_path;
 NotificationFile g_file;
@@ -159,3 +161,5 @@ std::pair<std::string, std::string> Notifications::summary(
     if (lines.size() > shown) text += fmt::format("\nand {} more", lines.size() - shown);
     return {title, text};
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 
 #include "platform/core/Ref.h"
 
+namespace kv {
+
 template <typename T>
 class LiveList {
 public:
@@ -60,3 +62,5 @@ private:
     int T::*index_;
     std::vector<Ref<T>> refs_;
 };
+
+}  // namespace kv

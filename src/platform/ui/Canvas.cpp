@@ -5,6 +5,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/RectLayout.h"
 
+namespace kv {
+
 namespace {
 // Canvases register while active, so the UI walk does not scan every object each frame. Handles,
 // not pointers: a world torn down without hooks leaves entries that simply read null.
@@ -56,3 +58,5 @@ void Canvas::on_activation_changed(bool active) {
                list.end());
     if (active) list.push_back(Ref<Canvas>(this));
 }
+
+}  // namespace kv

@@ -11,6 +11,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 enum class CanvasMode { screen = 0, world = 1 };
 
 class Canvas : public Component {
@@ -32,3 +34,5 @@ public:
 protected:
     void on_activation_changed(bool active) override;
 };
+
+}  // namespace kv

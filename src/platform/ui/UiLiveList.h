@@ -9,6 +9,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 template <typename T>
 class UiLiveList {
 public:
@@ -42,3 +44,5 @@ private:
         return l;
     }
 };
+
+}  // namespace kv
