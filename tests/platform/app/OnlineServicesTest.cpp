@@ -16,6 +16,8 @@
 #include "platform/notify/Notifications.h"
 #include "support/PerTestDir.h"
 
+using namespace kv;
+
 namespace {
 // What a run's back end and reminders hold, as one world reads it.
 struct Probe {
