@@ -10,8 +10,6 @@
 
 #include "RunHelpers.h"
 
-using namespace kv;
-
 namespace {
 // Runs the game with its standard error kept in `err_file`; returns the exit status.
 int run_keeping_stderr(const std::string& args, const std::string& err_file,

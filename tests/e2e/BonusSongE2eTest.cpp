@@ -7,8 +7,6 @@
 
 #include "RunHelpers.h"
 
-using namespace kv;
-
 namespace {
 
 std::vector<float> note_depths(const std::string& trace) {

@@ -7,8 +7,6 @@
 
 #include "RunHelpers.h"
 
-using namespace kv;
-
 // "--scene Nope" used to run an empty world for ever and exit 0; "../x.json" loaded a file from
 // outside the assets.
 TEST(GuardedRun, ASceneOutsideTheBuildListIsAUsageError) {

@@ -7,8 +7,6 @@
 
 #include "RunHelpers.h"
 
-using namespace kv;
-
 namespace {
 struct RaceRun {
     std::string trace;

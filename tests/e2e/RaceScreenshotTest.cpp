@@ -17,8 +17,6 @@
 
 #include "RunHelpers.h"
 
-using namespace kv;
-
 namespace {
 struct Rgb {
     int r, g, b;

@@ -9,8 +9,6 @@
 
 #include "RunHelpers.h"
 
-using namespace kv;
-
 namespace race_sounds {
 struct Said {
     int frame;

@@ -9,8 +9,6 @@
 
 #include "RunHelpers.h"
 
-using namespace kv;
-
 namespace {
 // One way of playing the app; `{dir}` in the options stands for the test's folder.
 struct Play {

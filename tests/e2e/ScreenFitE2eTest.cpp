@@ -10,8 +10,6 @@
 
 #include "RunHelpers.h"
 
-using namespace kv;
-
 namespace screen_fit {
 struct Picture {
     int width = 0, height = 0;

@@ -9,8 +9,6 @@
 
 #include "RunHelpers.h"
 
-using namespace kv;
-
 namespace {
 std::vector<nlohmann::json> run_level(int level, int seed) {
     const TempDir dir_tmp("swing" + std::to_string(level) + "_" + std::to_string(seed));
