@@ -11,6 +11,7 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Transform.h"
+#include "platform/core/World.h"
 
 namespace {
 
@@ -22,6 +23,11 @@ Transform* find_part(Transform* root, const std::string& name) {
     }
     return nullptr;
 }
+
+// The broken controller files the current world's run has reported.
+struct BrokenControllers {
+    std::vector<std::string> paths;
+};
 
 const std::string& empty_name() {
     static const std::string none;
@@ -41,8 +47,8 @@ Status FieldTraits<std::shared_ptr<AnimatorController>>::read(
         v = r.value();
         return Ok{};
     }
-    // Every animator naming a broken file would repeat the line; one is enough.
-    static std::vector<std::string> reported;
+    // Every animator naming a broken file would repeat the line; one a run is enough.
+    std::vector<std::string>& reported = World::current_state<BrokenControllers>().paths;
     if (std::find(reported.begin(), reported.end(), path) == reported.end()) {
         reported.push_back(path);
         Log::errorf("Animator: {}; its animators stay still", r.error());

@@ -3,17 +3,21 @@
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
+#include "platform/core/World.h"
 #include "platform/input/Input.h"
 
 namespace {
-Window* g_window = nullptr;
+// The window the current world's run draws into (none when headless).
+struct RunWindow {
+    Window* window = nullptr;
+};
 }  // namespace
 
 void set_active_window(Window* w) {
-    g_window = w;
+    World::current_state<RunWindow>().window = w;
 }
 Window* active_window() {
-    return g_window;
+    return World::current_state<RunWindow>().window;
 }
 
 void request_quit() {

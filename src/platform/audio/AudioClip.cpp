@@ -11,6 +11,7 @@
 
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace {
 
@@ -74,6 +75,11 @@ int64_t wav_bytes_missing(const std::string& b) {
     return 0;
 }
 
+// The silent stand-ins of the broken clip files the current world's run has met.
+struct SilentClips {
+    std::vector<std::shared_ptr<AudioClip>> clips;
+};
+
 }  // namespace
 
 AudioClip::AudioClip(std::vector<float> samples, int channels, int sample_rate, std::string name)
@@ -98,8 +104,8 @@ Status FieldTraits<std::shared_ptr<AudioClip>>::read(const nlohmann::json& j,
         v = clip.value();
         return Ok{};
     }
-    // Every source naming the broken file shares one silent stand-in and one line.
-    static std::vector<std::shared_ptr<AudioClip>> silent;
+    // Every source of the run naming the broken file shares one silent stand-in and one line.
+    std::vector<std::shared_ptr<AudioClip>>& silent = World::current_state<SilentClips>().clips;
     for (const auto& s : silent) {
         if (s->name() == path) {
             v = s;

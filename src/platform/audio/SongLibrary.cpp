@@ -17,6 +17,7 @@
 #include "platform/audio/AudioVoice.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace fs = std::filesystem;
 
@@ -33,6 +34,7 @@ struct ScanKey {
     }
 };
 
+// What the current world's run offers: its data folder, its --song file and the scans made so far.
 struct LibraryState {
     fs::path data_dir;
     fs::path song_file;  // absolute; empty when none
@@ -40,8 +42,7 @@ struct LibraryState {
 };
 
 LibraryState& state() {
-    static LibraryState s;
-    return s;
+    return World::current_state<LibraryState>();
 }
 
 bool is_song_extension(const fs::path& p) {

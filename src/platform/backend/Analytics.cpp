@@ -4,33 +4,42 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/WallClock.h"
+#include "platform/core/World.h"
 
 namespace {
-std::string g_path;
-bool g_reported = false;  // one error line per run, not one per event
+// The current world's event file.
+struct AnalyticsState {
+    std::string path;
+    bool reported = false;  // one error line per run, not one per event
+};
+AnalyticsState& analytics() {
+    return World::current_state<AnalyticsState>();
+}
 }  // namespace
 
 void Analytics::open(const std::string& data_dir) {
-    g_path = data_dir.empty() ? "" : data_dir + "/analytics.jsonl";
-    g_reported = false;
+    AnalyticsState& a = analytics();
+    a.path = data_dir.empty() ? "" : data_dir + "/analytics.jsonl";
+    a.reported = false;
 }
 
 void Analytics::close() {
-    g_path.clear();
+    analytics().path.clear();
 }
 
 std::string Analytics::file_path() {
-    return g_path;
+    return analytics().path;
 }
 
 void Analytics::log_event(const std::string& name, const nlohmann::json& params) {
+    AnalyticsState& a = analytics();
     std::ofstream out;
-    if (!g_path.empty()) out.open(g_path, std::ios::app);
+    if (!a.path.empty()) out.open(a.path, std::ios::app);
     if (!out) {
-        if (!g_reported)
+        if (!a.reported)
             Log::errorf("analytics: cannot append to {}; events are dropped",
-                        g_path.empty() ? "(no data folder)" : g_path);
-        g_reported = true;
+                        a.path.empty() ? "(no data folder)" : a.path);
+        a.reported = true;
         return;
     }
     const nlohmann::json line = {

@@ -7,10 +7,17 @@
 #include "platform/backend/RemoteConfig.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/World.h"
 
 namespace {
-std::string g_data_dir;
-DependencyStatus g_dependencies = DependencyStatus::available;
+// The back end the current world's run opened.
+struct BackendState {
+    std::string data_dir;
+    DependencyStatus dependencies = DependencyStatus::available;
+};
+BackendState& backend() {
+    return World::current_state<BackendState>();
+}
 
 constexpr DependencyStatus kAll[] = {
     DependencyStatus::available, DependencyStatus::disabled,   DependencyStatus::invalid,
@@ -50,8 +57,8 @@ const char* dependency_status_name(DependencyStatus s) {
 
 void Backend::open(const std::string& data_dir) {
     close();
-    g_data_dir = data_dir;
-    g_dependencies =
+    backend().data_dir = data_dir;
+    backend().dependencies =
         parse_dependencies(Settings::get<std::string>("backend.dependencies", "available"));
     Analytics::open(data_dir);
     Messaging::open(data_dir);
@@ -62,7 +69,7 @@ void Backend::close() {
     RemoteConfig::close();
     Messaging::close();
     Analytics::close();
-    g_data_dir.clear();
+    backend().data_dir.clear();
 }
 
 void Backend::poll() {
@@ -70,11 +77,11 @@ void Backend::poll() {
 }
 
 const std::string& Backend::data_dir() {
-    return g_data_dir;
+    return backend().data_dir;
 }
 
 Task<DependencyStatus> Backend::check_dependencies() {
     Task<DependencyStatus> task;
-    task.complete(g_dependencies);
+    task.complete(backend().dependencies);
     return task;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/core/Log.h"
+#include "platform/core/World.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -17,11 +18,17 @@ struct TokenSubscriber {
     bool told = false;
 };
 
-std::string g_inbox;
-std::string g_token;
-std::vector<TokenSubscriber> g_token_handlers;
-std::vector<Messaging::MessageHandler> g_message_handlers;
-int g_frames_since_check = 0;
+// The current world's inbox, token and subscribers.
+struct MessagingState {
+    std::string inbox;
+    std::string token;
+    std::vector<TokenSubscriber> token_handlers;
+    std::vector<Messaging::MessageHandler> message_handlers;
+    int frames_since_check = 0;
+};
+MessagingState& messaging() {
+    return World::current_state<MessagingState>();
+}
 
 constexpr uintmax_t kMaxInboxBytes = 1 << 20;
 constexpr int kCheckEveryFrames = 10;  // a stat call each sixth of a second is plenty
@@ -41,16 +48,17 @@ std::string text_field(const nlohmann::json& j, const char* key) {
 // Takes the inbox away from its writers (a rename is atomic), so lines appended meanwhile land in
 // a new inbox and are read next time.
 std::vector<std::string> take_inbox() {
+    const std::string& inbox = messaging().inbox;
     std::vector<std::string> lines;
     std::error_code ec;
-    if (g_inbox.empty() || !fs::exists(g_inbox, ec)) return lines;
-    const std::string taken = g_inbox + ".reading";
-    fs::rename(g_inbox, taken, ec);
+    if (inbox.empty() || !fs::exists(inbox, ec)) return lines;
+    const std::string taken = inbox + ".reading";
+    fs::rename(inbox, taken, ec);
     if (ec) return lines;
     const uintmax_t size = fs::file_size(taken, ec);
     if (!ec && size > kMaxInboxBytes) {
         Log::errorf("{}: the inbox holds {} bytes, more than the {} a poll reads; it was dropped",
-                    g_inbox, size, kMaxInboxBytes);
+                    inbox, size, kMaxInboxBytes);
     } else {
         std::ifstream in(taken, std::ios::binary);
         for (std::string line; std::getline(in, line);) lines.push_back(line);
@@ -62,32 +70,34 @@ std::vector<std::string> take_inbox() {
 
 void Messaging::open(const std::string& data_dir) {
     close();
-    g_inbox = data_dir.empty() ? "" : data_dir + "/inbox.jsonl";
-    g_token = make_token();
+    MessagingState& m = messaging();
+    m.inbox = data_dir.empty() ? "" : data_dir + "/inbox.jsonl";
+    m.token = make_token();
 }
 
 void Messaging::close() {
-    g_inbox.clear();
-    g_token.clear();
-    g_token_handlers.clear();
-    g_message_handlers.clear();
-    g_frames_since_check = 0;
+    MessagingState& m = messaging();
+    m.inbox.clear();
+    m.token.clear();
+    m.token_handlers.clear();
+    m.message_handlers.clear();
+    m.frames_since_check = 0;
 }
 
 void Messaging::on_token_received(TokenHandler handler) {
-    g_token_handlers.push_back({std::move(handler), false});
+    messaging().token_handlers.push_back({std::move(handler), false});
 }
 
 void Messaging::on_message_received(MessageHandler handler) {
-    g_message_handlers.push_back(std::move(handler));
+    messaging().message_handlers.push_back(std::move(handler));
 }
 
 size_t Messaging::message_handler_count() {
-    return g_message_handlers.size();
+    return messaging().message_handlers.size();
 }
 
 std::string Messaging::inbox_path() {
-    return g_inbox;
+    return messaging().inbox;
 }
 
 std::string Messaging::printable(const std::string& s, size_t max) {
@@ -114,17 +124,18 @@ bool Messaging::parse_line(const std::string& line, RemoteMessage& out) {
 }
 
 void Messaging::poll() {
-    if (!g_token.empty()) {
+    MessagingState& st = messaging();
+    if (!st.token.empty()) {
         // A handler may subscribe more handlers; index, since the vector can grow meanwhile.
-        for (size_t i = 0; i < g_token_handlers.size(); ++i) {
-            if (g_token_handlers[i].told) continue;
-            g_token_handlers[i].told = true;
-            auto handler = g_token_handlers[i].handler;
-            handler(g_token);
+        for (size_t i = 0; i < st.token_handlers.size(); ++i) {
+            if (st.token_handlers[i].told) continue;
+            st.token_handlers[i].told = true;
+            auto handler = st.token_handlers[i].handler;
+            handler(st.token);
         }
     }
-    if (++g_frames_since_check < kCheckEveryFrames) return;
-    g_frames_since_check = 0;
+    if (++st.frames_since_check < kCheckEveryFrames) return;
+    st.frames_since_check = 0;
 
     std::vector<RemoteMessage> messages;
     int damaged = 0;
@@ -140,9 +151,9 @@ void Messaging::poll() {
         Log::errorf(
             "{}: {} line(s) are not messages (each needs a JSON object with a \"from\" "
             "text); they were skipped",
-            g_inbox, damaged);
+            st.inbox, damaged);
     for (const RemoteMessage& m : messages) {
-        const auto handlers = g_message_handlers;  // a handler may add handlers
+        const auto handlers = st.message_handlers;  // a handler may add handlers
         for (const auto& h : handlers) h(m);
     }
 }

@@ -10,6 +10,7 @@
 #include "platform/backend/RemoteSource.h"
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
+#include "platform/core/World.h"
 
 namespace {
 namespace fs = std::filesystem;
@@ -41,10 +42,31 @@ struct State {
     std::list<Flight> flights;
     int next_flight = 1;
     int generation = 0;  // guards work posted by a worker across close/open
+    // Work a worker posts runs only while this token lives: a new open replaces it, and it goes
+    // with the state, so a reply that arrives after its world has gone finds nothing to change.
+    std::shared_ptr<int> alive = std::make_shared<int>(0);
 };
-State g;
 
-void save() {
+// Joins the fetches still in flight when the current world goes (an app that never closed).
+struct RemoteConfigState {
+    State s;
+    RemoteConfigState() = default;
+    RemoteConfigState(const RemoteConfigState&) = delete;
+    RemoteConfigState& operator=(const RemoteConfigState&) = delete;
+    ~RemoteConfigState() {
+        for (Flight& f : s.flights) {
+            f.abort->store(true);
+            if (f.thread.joinable()) f.thread.join();
+        }
+    }
+};
+
+// The remote configuration of the current world's run.
+State& state() {
+    return World::current_state<RemoteConfigState>().s;
+}
+
+void save(const State& g) {
     if (g.file.empty()) return;
     const json j = {{"activated", g.activated},
                     {"fetched", g.fetched},
@@ -69,7 +91,7 @@ json object_or_empty(const json& j, const char* key) {
     return it != j.end() && it->is_object() ? *it : json::object();
 }
 
-void load() {
+void load(State& g) {
     std::ifstream in(g.file, std::ios::binary);
     if (!in) return;
     const json j = json::parse(in, nullptr, false);
@@ -89,36 +111,37 @@ void load() {
     }
 }
 
-void fail(const Task<Nothing>& task) {
+void fail(State& g, const Task<Nothing>& task) {
     g.last_status = LastFetchStatus::failure;
     g.last_reason = FetchFailureReason::error;
     task.fail();
 }
 
 // Takes a fetched body (or the reason there is none) on the main thread.
-void take_body(const Task<Nothing>& task, const Result<std::string>& body) {
+void take_body(State& g, const Task<Nothing>& task, const Result<std::string>& body) {
     if (!body) {
         // Unreachable is the offline case: a normal outcome, not an error of the data.
         Log::infof("remote configuration: {}", body.error());
-        fail(task);
+        fail(g, task);
         return;
     }
     const json j = json::parse(body.value(), nullptr, false);
     if (j.is_discarded() || !j.is_object()) {
         Log::errorf("remote configuration from {} is not a JSON object; the fetch failed",
                     g.source);
-        fail(task);
+        fail(g, task);
         return;
     }
     g.fetched = j;
     g.has_fetched = true;
     g.fetch_time_ms = WallClock::now_ms();
     g.last_status = LastFetchStatus::success;
-    save();
+    save(g);
     task.complete(Nothing{});
 }
 
 void start_url_fetch(const Task<Nothing>& task) {
+    State& g = state();
     Flight& f = g.flights.emplace_back();
     f.id = g.next_flight++;
     f.task = task;
@@ -127,9 +150,13 @@ void start_url_fetch(const Task<Nothing>& task) {
     const std::string url = g.source;
     const double timeout = g.timeout_seconds;
     auto abort = f.abort;
-    f.thread = std::thread([id, gen, url, timeout, abort] {
+    State* owner = &g;
+    std::weak_ptr<int> alive = g.alive;
+    f.thread = std::thread([id, gen, url, timeout, abort, owner, alive] {
         Result<std::string> body = RemoteSource::fetch_url(url, timeout, *abort);
-        MainThreadQueue::post([id, gen, body = std::move(body)] {
+        MainThreadQueue::post([id, gen, owner, alive, body = std::move(body)] {
+            if (alive.expired()) return;
+            State& g = *owner;
             if (gen != g.generation) return;
             for (auto it = g.flights.begin(); it != g.flights.end(); ++it) {
                 if (it->id != id) continue;
@@ -137,7 +164,7 @@ void start_url_fetch(const Task<Nothing>& task) {
                 const bool canceled = it->canceled;
                 const Task<Nothing> t = it->task;
                 g.flights.erase(it);
-                if (!canceled) take_body(t, body);
+                if (!canceled) take_body(g, t, body);
                 return;
             }
         });
@@ -146,6 +173,7 @@ void start_url_fetch(const Task<Nothing>& task) {
 }  // namespace
 
 void RemoteConfig::open(const std::string& data_dir) {
+    State& g = state();
     close();
     g = State{};
     g.generation = 1 + int(WallClock::now_ms() & 0xffff);
@@ -154,10 +182,11 @@ void RemoteConfig::open(const std::string& data_dir) {
     g.timeout_seconds = Settings::get<double>("backend.remote_config.timeout_seconds", 5.0);
     g.min_interval_ms = int64_t(
         Settings::get<double>("backend.remote_config.min_fetch_interval_seconds", 0.0) * 1000.0);
-    if (!g.file.empty()) load();
+    if (!g.file.empty()) load(g);
 }
 
 void RemoteConfig::close() {
+    State& g = state();
     cancel_fetches();
     for (Flight& f : g.flights)
         if (f.thread.joinable()) f.thread.join();
@@ -166,6 +195,7 @@ void RemoteConfig::close() {
 }
 
 Task<Nothing> RemoteConfig::set_defaults(const nlohmann::json& defaults) {
+    State& g = state();
     g.defaults = defaults.is_object() ? defaults : json::object();
     Task<Nothing> task;
     task.complete(Nothing{});
@@ -173,6 +203,7 @@ Task<Nothing> RemoteConfig::set_defaults(const nlohmann::json& defaults) {
 }
 
 Task<Nothing> RemoteConfig::fetch(std::chrono::seconds cache_expiry) {
+    State& g = state();
     Task<Nothing> task;
     const int64_t now = WallClock::now_ms();
     const int64_t expiry_ms = int64_t(cache_expiry.count()) * 1000;
@@ -190,18 +221,19 @@ Task<Nothing> RemoteConfig::fetch(std::chrono::seconds cache_expiry) {
     }
     g.last_attempt_ms = now;
     g.has_attempt = true;
-    save();
+    save(g);
     if (g.source.empty()) {
-        fail(task);  // no source: offline
+        fail(g, task);  // no source: offline
     } else if (RemoteSource::is_url(g.source)) {
         start_url_fetch(task);
     } else {
-        take_body(task, RemoteSource::read_file(g.source));
+        take_body(g, task, RemoteSource::read_file(g.source));
     }
     return task;
 }
 
 FetchInfo RemoteConfig::info() {
+    State& g = state();
     FetchInfo i;
     i.last_fetch_status = fetches_in_flight() > 0 ? LastFetchStatus::pending : g.last_status;
     i.last_fetch_failure_reason = g.last_reason;
@@ -211,18 +243,20 @@ FetchInfo RemoteConfig::info() {
 }
 
 Task<bool> RemoteConfig::activate() {
+    State& g = state();
     Task<bool> task;
     // Applied at once: the values are local, only the report of it waits for the main thread.
     const bool changed = g.has_fetched && g.fetched != g.activated;
     if (changed) {
         g.activated = g.fetched;
-        save();
+        save(g);
     }
     task.complete(changed);
     return task;
 }
 
 ConfigValue RemoteConfig::get_value(const std::string& key) {
+    State& g = state();
     if (auto it = g.activated.find(key); it != g.activated.end())
         return ConfigValue(*it, ValueSource::remote);
     if (auto it = g.defaults.find(key); it != g.defaults.end())
@@ -231,6 +265,7 @@ ConfigValue RemoteConfig::get_value(const std::string& key) {
 }
 
 void RemoteConfig::cancel_fetches() {
+    State& g = state();
     for (Flight& f : g.flights) {
         if (f.canceled) continue;
         f.canceled = true;
@@ -244,6 +279,7 @@ void RemoteConfig::cancel_fetches() {
 }
 
 int RemoteConfig::fetches_in_flight() {
+    State& g = state();
     int n = 0;
     for (const Flight& f : g.flights)
         if (!f.canceled) ++n;

@@ -11,20 +11,47 @@
 #include <thread>
 
 #include "platform/core/Assets.h"
+#include "platform/core/World.h"
 
 namespace {
 struct Job {
     std::string title, body, icon_path;
 };
 
-std::mutex g_mutex;
-std::condition_variable g_cv;
-std::deque<Job> g_jobs;
-std::thread g_thread;
-bool g_stop = false;
-bool g_busy = false;
-int g_delivered = 0;
 constexpr int kTimeoutMs = 2000;
+
+// The current world's notifier: its queue and the thread that empties it. The thread is the
+// world's: it stops after what is queued and is joined when the world goes.
+struct Notifier {
+    std::mutex mutex;
+    std::condition_variable cv;
+    std::deque<Job> jobs;
+    std::thread thread;
+    bool stop = false;
+    bool busy = false;
+    int delivered = 0;
+
+    Notifier() = default;
+    Notifier(const Notifier&) = delete;
+    Notifier& operator=(const Notifier&) = delete;
+    ~Notifier() { finish(); }
+
+    void run();
+    void finish() {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!thread.joinable()) return;
+            stop = true;
+        }
+        cv.notify_all();
+        thread.join();
+        std::lock_guard<std::mutex> lock(mutex);
+        stop = false;
+    }
+};
+Notifier& notifier() {
+    return World::current_state<Notifier>();
+}
 
 // GIO and the libraries behind it are opened by the notifier's thread on its first job, not at
 // process start: most runs never notify, and linking them cost every start a few ms of binding.
@@ -107,18 +134,18 @@ bool notify(GDBusConnection* bus, const Job& job) {
     return true;
 }
 
-void run() {
+void Notifier::run() {
     GDBusConnection* bus = nullptr;
     bool tried = false;
     for (;;) {
         Job job;
         {
-            std::unique_lock<std::mutex> lock(g_mutex);
-            g_cv.wait(lock, [] { return g_stop || !g_jobs.empty(); });
-            if (g_jobs.empty()) break;
-            job = std::move(g_jobs.front());
-            g_jobs.pop_front();
-            g_busy = true;
+            std::unique_lock<std::mutex> lock(mutex);
+            cv.wait(lock, [this] { return stop || !jobs.empty(); });
+            if (jobs.empty()) break;
+            job = std::move(jobs.front());
+            jobs.pop_front();
+            busy = true;
         }
         if (!tried) {
             tried = true;
@@ -127,11 +154,11 @@ void run() {
         }
         const bool ok = bus && server_present(bus) && notify(bus, job);
         {
-            std::lock_guard<std::mutex> lock(g_mutex);
-            if (ok) ++g_delivered;
-            g_busy = false;
+            std::lock_guard<std::mutex> lock(mutex);
+            if (ok) ++delivered;
+            busy = false;
         }
-        g_cv.notify_all();
+        cv.notify_all();
     }
     if (bus) gio().object_unref(bus);
 }
@@ -142,33 +169,28 @@ void DesktopNotifier::send(const std::string& title, const std::string& body,
     std::string icon_path;
     if (!icon.empty())
         if (auto p = Assets::path("sprites/" + icon + ".png")) icon_path = p.value();
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_jobs.push_back({title, body, icon_path});
-    if (!g_thread.joinable()) {
-        g_stop = false;
-        g_thread = std::thread(run);
+    Notifier& n = notifier();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    n.jobs.push_back({title, body, icon_path});
+    if (!n.thread.joinable()) {
+        n.stop = false;
+        n.thread = std::thread([&n] { n.run(); });
     }
-    g_cv.notify_all();
+    n.cv.notify_all();
 }
 
 void DesktopNotifier::flush() {
-    std::unique_lock<std::mutex> lock(g_mutex);
-    g_cv.wait(lock, [] { return g_jobs.empty() && !g_busy; });
+    Notifier& n = notifier();
+    std::unique_lock<std::mutex> lock(n.mutex);
+    n.cv.wait(lock, [&n] { return n.jobs.empty() && !n.busy; });
 }
 
 void DesktopNotifier::stop() {
-    {
-        std::lock_guard<std::mutex> lock(g_mutex);
-        if (!g_thread.joinable()) return;
-        g_stop = true;
-    }
-    g_cv.notify_all();
-    g_thread.join();
-    std::lock_guard<std::mutex> lock(g_mutex);
-    g_stop = false;
+    notifier().finish();
 }
 
 int DesktopNotifier::delivered_count() {
-    std::lock_guard<std::mutex> lock(g_mutex);
-    return g_delivered;
+    Notifier& n = notifier();
+    std::lock_guard<std::mutex> lock(n.mutex);
+    return n.delivered;
 }

@@ -1,8 +1,8 @@
 #pragma once
 // DesktopNotifier: hands a notification to the desktop's notification server
-// (org.freedesktop.Notifications on the session bus) through GDBus, on a thread of its own so a
-// slow bus never holds up a frame. With no session bus or no server there, nothing is sent and
-// nothing is logged: the in-game toast is enough.
+// (org.freedesktop.Notifications on the session bus) through GDBus, on a thread of the current
+// world's so a slow bus never holds up a frame; the world joins it when it goes. With no session
+// bus or no server there, nothing is sent and nothing is logged: the in-game toast is enough.
 #include <string>
 
 class DesktopNotifier {
@@ -11,7 +11,7 @@ public:
     static void send(const std::string& title, const std::string& body, const std::string& icon);
     /// Waits until everything queued was handled (tests).
     static void flush();
-    /// Stops the thread after what is queued.
+    /// Stops the current world's thread after what is queued.
     static void stop();
     /// Notifications the server accepted since start (tests).
     static int delivered_count();

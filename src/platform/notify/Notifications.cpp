@@ -7,22 +7,30 @@
 
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#include "platform/core/World.h"
 #include "platform/notify/DesktopNotifier.h"
 #include "platform/notify/NotificationStore.h"
 #include "platform/notify/Toast.h"
 
 namespace {
-std::string g_path;
-NotificationFile g_file;
-Notifications::Presenter g_presenter;
-bool g_write_reported = false;
+// The current world's reminders: their file, what it holds, and who shows them.
+struct Reminders {
+    std::string path;
+    NotificationFile file;
+    Notifications::Presenter presenter;
+    bool write_reported = false;
+};
+Reminders& reminders() {
+    return World::current_state<Reminders>();
+}
 
 void save() {
-    if (g_path.empty()) return;
-    if (NotificationStore::save(g_path, g_file)) return;
-    if (!g_write_reported)
-        Log::errorf("{}: cannot write the pending notifications; they last only this run", g_path);
-    g_write_reported = true;
+    Reminders& r = reminders();
+    if (r.path.empty()) return;
+    if (NotificationStore::save(r.path, r.file)) return;
+    if (!r.write_reported)
+        Log::errorf("{}: cannot write the pending notifications; they last only this run", r.path);
+    r.write_reported = true;
 }
 
 // The trace holds no wall-clock time, so two replays of a run write the same lines.
@@ -31,7 +39,8 @@ int64_t due_in_seconds(WallClock::TimePoint t) {
 }
 
 void sort_pending() {
-    std::stable_sort(g_file.pending.begin(), g_file.pending.end(),
+    NotificationFile& file = reminders().file;
+    std::stable_sort(file.pending.begin(), file.pending.end(),
                      [](const PendingNotification& a, const PendingNotification& b) {
                          return a.notification.fire_time < b.notification.fire_time;
                      });
@@ -50,14 +59,15 @@ void present(const std::vector<PendingNotification>& due) {
 
 void Notifications::open(const std::string& data_dir) {
     close();
-    g_path = data_dir.empty() ? "" : data_dir + "/notifications.jsonl";
-    if (g_path.empty()) return;
-    g_file = NotificationStore::load(g_path);
-    if (g_file.damaged_lines > 0) {
+    Reminders& r = reminders();
+    r.path = data_dir.empty() ? "" : data_dir + "/notifications.jsonl";
+    if (r.path.empty()) return;
+    r.file = NotificationStore::load(r.path);
+    if (r.file.damaged_lines > 0) {
         Log::errorf(
             "{}: {} damaged line(s) (a cut-off file?) were skipped; the other reminders "
             "are kept",
-            g_path, g_file.damaged_lines);
+            r.path, r.file.damaged_lines);
         save();
     }
     sort_pending();
@@ -65,24 +75,27 @@ void Notifications::open(const std::string& data_dir) {
 
 void Notifications::close() {
     DesktopNotifier::stop();
-    g_path.clear();
-    g_file = NotificationFile{};
-    g_write_reported = false;
+    Reminders& r = reminders();
+    r.path.clear();
+    r.file = NotificationFile{};
+    r.write_reported = false;
 }
 
 void Notifications::register_channel(const NotificationChannel& channel) {
-    auto it = std::find_if(g_file.channels.begin(), g_file.channels.end(),
+    NotificationFile& file = reminders().file;
+    auto it = std::find_if(file.channels.begin(), file.channels.end(),
                            [&](const NotificationChannel& c) { return c.id == channel.id; });
-    if (it != g_file.channels.end())
+    if (it != file.channels.end())
         *it = channel;
     else
-        g_file.channels.push_back(channel);
+        file.channels.push_back(channel);
     save();
 }
 
 int64_t Notifications::send(const LocalNotification& n, const std::string& channel_id) {
+    NotificationFile& file = reminders().file;
     const bool known =
-        std::any_of(g_file.channels.begin(), g_file.channels.end(),
+        std::any_of(file.channels.begin(), file.channels.end(),
                     [&](const NotificationChannel& c) { return c.id == channel_id; });
     if (!known) {
         Log::errorf(
@@ -91,8 +104,8 @@ int64_t Notifications::send(const LocalNotification& n, const std::string& chann
             n.title, channel_id);
         return 0;
     }
-    PendingNotification p{g_file.next_id++, channel_id, n};
-    g_file.pending.push_back(p);
+    PendingNotification p{file.next_id++, channel_id, n};
+    file.pending.push_back(p);
     sort_pending();
     save();
     Trace::event("notification_scheduled", {{"id", p.id},
@@ -103,35 +116,36 @@ int64_t Notifications::send(const LocalNotification& n, const std::string& chann
 }
 
 std::vector<PendingNotification> Notifications::pending() {
-    return g_file.pending;
+    return reminders().file.pending;
 }
 
 std::vector<NotificationChannel> Notifications::channels() {
-    return g_file.channels;
+    return reminders().file.channels;
 }
 
 std::string Notifications::file_path() {
-    return g_path;
+    return reminders().path;
 }
 
 void Notifications::set_presenter(Presenter p) {
-    g_presenter = std::move(p);
+    reminders().presenter = std::move(p);
 }
 
 void Notifications::poll() {
-    if (g_file.pending.empty()) return;
+    Reminders& r = reminders();
+    if (r.file.pending.empty()) return;
     const WallClock::TimePoint now = WallClock::now();
-    if (g_file.pending.front().notification.fire_time > now) return;
+    if (r.file.pending.front().notification.fire_time > now) return;
     std::vector<PendingNotification> due;
     auto split =
-        std::find_if(g_file.pending.begin(), g_file.pending.end(),
+        std::find_if(r.file.pending.begin(), r.file.pending.end(),
                      [&](const PendingNotification& p) { return p.notification.fire_time > now; });
-    due.assign(g_file.pending.begin(), split);
-    g_file.pending.erase(g_file.pending.begin(), split);
+    due.assign(r.file.pending.begin(), split);
+    r.file.pending.erase(r.file.pending.begin(), split);
     // Written before showing: a crash while showing loses a toast, never repeats one forever.
     save();
-    if (g_presenter)
-        g_presenter(due);
+    if (r.presenter)
+        r.presenter(due);
     else
         present(due);
 }

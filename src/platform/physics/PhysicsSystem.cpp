@@ -36,24 +36,17 @@ struct PhysicsSystem::Entry {
 };
 
 namespace {
-struct Registered {
-    World* world;
-    PhysicsSystem* system;
-};
-std::vector<Registered>& systems() {
-    static std::vector<Registered> s;
-    return s;
-}
-
-// The layer matrix is a project setting: every system of the run starts from it.
+// The layer matrix is a setting of the world's run: every system of that world starts from it.
 struct LayerMatrix {
     uint32_t masks[max_layers];
     LayerMatrix() { std::fill(std::begin(masks), std::end(masks), all_layers); }
 };
-uint32_t* layer_masks() {
-    static LayerMatrix matrix;
-    return matrix.masks;
-}
+
+// A world's physics systems (the first is the one its components reach) and its layer matrix.
+struct PhysicsState {
+    std::vector<PhysicsSystem*> systems;
+    LayerMatrix matrix;
+};
 
 Vec3 world_scale(const Transform* t) {
     const Mat4 m = t->local_to_world();
@@ -148,9 +141,10 @@ void register_physics_types(Registry& r) {
     r.add<CharacterController>("CharacterController");
 }
 
-PhysicsSystem::PhysicsSystem(World& world) {
-    systems().push_back({&world, this});
-    const uint32_t* m = layer_masks();
+PhysicsSystem::PhysicsSystem(World& world) : owner_(world) {
+    PhysicsState& state = world.system_state<PhysicsState>();
+    state.systems.push_back(this);
+    const uint32_t* m = state.matrix.masks;
     for (int a = 0; a < max_layers; ++a)
         for (int b = a; b < max_layers; ++b)
             if (!((m[a] >> b) & 1u)) world_.set_layers_collide(a, b, false);
@@ -163,20 +157,16 @@ PhysicsSystem::PhysicsSystem(World& world) {
 }
 
 PhysicsSystem::~PhysicsSystem() {
-    auto& s = systems();
-    s.erase(std::remove_if(s.begin(), s.end(),
-                           [this](const Registered& r) { return r.system == this; }),
-            s.end());
+    auto& s = owner_.system_state<PhysicsState>().systems;
+    s.erase(std::remove(s.begin(), s.end(), this), s.end());
     for (auto& e : entries_) unwatch(*e);
     entries_.clear();  // motors remove their bodies from world_, which outlives them
 }
 
 PhysicsSystem* PhysicsSystem::current() {
     if (!World::has_current()) return nullptr;
-    World* w = &World::current();
-    for (const Registered& r : systems())
-        if (r.world == w) return r.system;
-    return nullptr;
+    const auto& s = World::current().system_state<PhysicsState>().systems;
+    return s.empty() ? nullptr : s.front();
 }
 
 void PhysicsSystem::set_layers_collide(int a, int b, bool collide) {
@@ -185,10 +175,11 @@ void PhysicsSystem::set_layers_collide(int a, int b, bool collide) {
                     b);
         return;
     }
-    uint32_t* m = layer_masks();
+    PhysicsState& state = World::current_state<PhysicsState>();
+    uint32_t* m = state.matrix.masks;
     m[a] = collide ? m[a] | (1u << b) : m[a] & ~(1u << b);
     m[b] = collide ? m[b] | (1u << a) : m[b] & ~(1u << a);
-    for (const Registered& r : systems()) r.system->world_.set_layers_collide(a, b, collide);
+    for (PhysicsSystem* s : state.systems) s->world_.set_layers_collide(a, b, collide);
 }
 
 namespace {

@@ -67,7 +67,7 @@ public:
     /// How many syncs looked at every body (an attachment changed), for tests and benchmarks.
     uint64_t full_syncs() const { return full_syncs_; }
 
-    /// Whether layers a and b touch; a project setting, kept for every later system too.
+    /// Whether layers a and b touch in the current world; kept for its later systems too.
     static void set_layers_collide(int a, int b, bool collide);
 
     // Called by the components.
@@ -102,6 +102,7 @@ private:
     void deliver(const Contact& ev, const Ref<Collider>& self, const Ref<Collider>& other,
                  bool flip);
 
+    World& owner_;  // outlives its physics, as it outlives the frame loop that holds it
     PhysicsWorld world_;
     // Active colliders sorted by body id. An entry is dropped in the same call that deactivates
     // its collider (World runs it on destroy too) or in the collider's destructor, so the raw

@@ -19,8 +19,7 @@ void Camera::describe(TypeInfo<Camera>& t) {
 }
 
 LiveList<Camera>& Camera::live() {
-    static LiveList<Camera> list(&Camera::live_index_);
-    return list;
+    return live_list<Camera, &Camera::live_index_>();
 }
 
 void Camera::on_activation_changed(bool active) {

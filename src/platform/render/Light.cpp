@@ -13,8 +13,7 @@ void Light::describe(TypeInfo<Light>& t) {
 }
 
 LiveList<Light>& Light::live() {
-    static LiveList<Light> list(&Light::live_index_);
-    return list;
+    return live_list<Light, &Light::live_index_>();
 }
 
 void Light::on_activation_changed(bool active) {

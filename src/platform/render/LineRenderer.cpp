@@ -22,8 +22,7 @@ Vec3 LineRenderer::world_position(int i) const {
 }
 
 LiveList<LineRenderer>& LineRenderer::live() {
-    static LiveList<LineRenderer> list(&LineRenderer::live_index_);
-    return list;
+    return live_list<LineRenderer, &LineRenderer::live_index_>();
 }
 
 void LineRenderer::on_activation_changed(bool active) {

@@ -25,7 +25,7 @@ public:
     /// Point i in world space (0 for an index outside the list).
     Vec3 world_position(int i) const;
 
-    /// Every active, enabled line renderer, for the render system.
+    /// Every active, enabled line renderer of the current world, for the render system.
     static LiveList<LineRenderer>& live();
 
 protected:

@@ -1,12 +1,14 @@
 #pragma once
 // LiveList<T>: the components of one type that are active and enabled right now, kept by the
 // components themselves as their activation changes, so per-frame systems never scan every
-// object. Entries are handles: a world torn down without hooks leaves entries that read null and
-// are dropped on the next walk. Order is not creation order (removal swaps in the last entry).
+// object. Each world keeps its own list of each type (live_list). Entries are handles: a
+// component destroyed without hooks leaves an entry that reads null and is dropped on the next
+// walk. Order is not creation order (removal swaps in the last entry).
 #include <cstddef>
 #include <vector>
 
 #include "platform/core/Ref.h"
+#include "platform/core/World.h"
 
 template <typename T>
 class LiveList {
@@ -60,3 +62,12 @@ private:
     int T::*index_;
     std::vector<Ref<T>> refs_;
 };
+
+/// The current world's list of the live T, whose member `Index` remembers each entry's place.
+template <typename T, int T::*Index>
+LiveList<T>& live_list() {
+    struct Live : LiveList<T> {
+        Live() : LiveList<T>(Index) {}
+    };
+    return World::current_state<Live>();
+}

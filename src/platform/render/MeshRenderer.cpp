@@ -24,8 +24,7 @@ std::string MeshRenderer::material_name() const {
 }
 
 LiveList<MeshRenderer>& MeshRenderer::live() {
-    static LiveList<MeshRenderer> list(&MeshRenderer::live_index_);
-    return list;
+    return live_list<MeshRenderer, &MeshRenderer::live_index_>();
 }
 
 void MeshRenderer::on_activation_changed(bool active) {

@@ -43,7 +43,8 @@ public:
     /// Weight (0..100) the renderer passes to its mesh's blend shape; 0 for plain meshes.
     virtual float draw_blend_weight() const { return 0.0f; }
 
-    /// Every active, enabled mesh renderer (skinned ones included), for the render system.
+    /// Every active, enabled mesh renderer of the current world (skinned ones included), for
+    /// the render system.
     static LiveList<MeshRenderer>& live();
 
 protected:

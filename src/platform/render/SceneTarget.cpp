@@ -14,8 +14,8 @@ SceneTarget::~SceneTarget() {
 }
 
 Status SceneTarget::init(bool nearest) {
-    Status s = program_->build(nearest ? "upscale_nearest" : "upscale", shaders::upscale_vertex,
-                               shaders::upscale_fragment, nearest ? "#define NEAREST 1\n" : "");
+    nearest_ = nearest;
+    Status s = program_->build("upscale", shaders::upscale_vertex, shaders::upscale_fragment);
     if (!s) return s;
     program_->use();
     glUniform1i(program_->uniform("u_scene"), 0);
@@ -40,9 +40,14 @@ bool SceneTarget::bind(int width, int height) {
     release();
     glGenTextures(1, &color_);
     glBindTexture(GL_TEXTURE_2D, color_);
+    // The filter is the sampler's, set before the storage is made: a plain nearest sample of a
+    // texture with one level is the cheapest full-window pass software GL has for this (an
+    // explicit texel fetch costs nearly twice as much there).
+    const GLint filter = nearest_ ? GL_NEAREST : GL_LINEAR;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 0);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -36,6 +36,7 @@ private:
     std::unique_ptr<GlProgram> program_;
     uint32_t vao_ = 0;
     uint32_t fbo_ = 0, color_ = 0, depth_ = 0;
+    bool nearest_ = false;
     bool refused_ = false;  // GL would not make one: the 3D pass stays at full size
     int width_ = 0, height_ = 0;
 };

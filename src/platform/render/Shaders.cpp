@@ -222,13 +222,9 @@ uniform sampler2D u_scene;
 layout(location = 0) out vec4 frag_color;
 
 void main() {
-#ifdef NEAREST
-    // A plain texel read skips the filter and the level-of-detail work: on software GL it
-    // costs a third of a filtered sample over the whole window.
-    frag_color = vec4(texelFetch(u_scene, ivec2(v_uv * vec2(textureSize(u_scene, 0))), 0).rgb, 1.0);
-#else
-    frag_color = vec4(texture(u_scene, v_uv).rgb, 1.0);
-#endif
+    // The 3D pass clears alpha to 1 and blends it as 1 + a - a, so the window gets opaque
+    // pixels from the texture as it is.
+    frag_color = texture(u_scene, v_uv);
 }
 )";
 

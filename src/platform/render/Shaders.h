@@ -11,6 +11,5 @@ extern const char* const sky_fragment;
 extern const char* const line_vertex;
 extern const char* const line_fragment;
 extern const char* const upscale_vertex;  // one triangle over the screen, from gl_VertexID
-extern const char* const
-    upscale_fragment;  // u_scene, filtered; define NEAREST: one texel, unfiltered
+extern const char* const upscale_fragment;  // u_scene, as its sampler filters it
 }  // namespace shaders

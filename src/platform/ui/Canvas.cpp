@@ -3,14 +3,18 @@
 #include <algorithm>
 
 #include "platform/core/GameObject.h"
+#include "platform/core/World.h"
 #include "platform/ui/RectLayout.h"
 
 namespace {
-// Canvases register while active, so the UI walk does not scan every object each frame. Handles,
-// not pointers: a world torn down without hooks leaves entries that simply read null.
+// Canvases register with the current world while active, so the UI walk does not scan every
+// object each frame. Handles, not pointers: a canvas destroyed without hooks leaves an entry that
+// simply reads null.
+struct LiveCanvases {
+    std::vector<Ref<Canvas>> list;
+};
 std::vector<Ref<Canvas>>& live_canvases() {
-    static std::vector<Ref<Canvas>> list;
-    return list;
+    return World::current_state<LiveCanvases>().list;
 }
 }  // namespace
 

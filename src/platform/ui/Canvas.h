@@ -26,7 +26,8 @@ public:
     /// The canvas's size in units in a window of this size (world canvas: its RectLayout's size).
     Vec2 size_for(const Vec2& screen) const;
 
-    /// Every active, enabled canvas, in creation order (roots and nested ones).
+    /// Every active, enabled canvas of the current world, in creation order (roots and nested
+    /// ones).
     static std::vector<Canvas*> active_canvases();
 
 protected:

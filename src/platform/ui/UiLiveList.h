@@ -1,8 +1,9 @@
 #pragma once
 // UiLiveList<T>: the components of one UI kind that are live now (enabled, on an active object of
 // a loaded scene), kept up to date as they come and go through on_activation_changed, so that
-// the UI pass visits them without walking the whole UI tree each frame. Handles, not pointers:
-// a world torn down without hooks leaves entries that simply read null.
+// the UI pass visits them without walking the whole UI tree each frame. Each world keeps its own
+// list. Handles, not pointers: a component destroyed without hooks leaves an entry that simply
+// reads null.
 #include <algorithm>
 #include <vector>
 
@@ -37,8 +38,8 @@ public:
     }
 
 private:
-    static std::vector<Ref<T>>& list() {
-        static std::vector<Ref<T>> l;
-        return l;
-    }
+    struct Live {
+        std::vector<Ref<T>> list;
+    };
+    static std::vector<Ref<T>>& list() { return World::current_state<Live>().list; }
 };
