@@ -6,8 +6,16 @@
 #include <Recast.h>
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <new>
+#include <thread>
+
+#if defined(__linux__)
+#include <sched.h>
+#endif
 
 #include "platform/nav/NavGeometry.h"
 
@@ -231,6 +239,51 @@ TileBake bake_tile(rcContext& ctx, const rcConfig& base, int tx, int tz, const N
     return out;
 }
 
+// The cores this process may run on (its affinity, where the system tells), at least one.
+int usable_cores() {
+#if defined(__linux__)
+    cpu_set_t set;
+    if (sched_getaffinity(0, sizeof(set), &set) == 0) return std::max(1, CPU_COUNT(&set));
+#endif
+    return std::max(1u, std::thread::hardware_concurrency());
+}
+
+// Tiles are baked independently of each other, each from the whole soup, so they can be baked
+// on several threads at once; the mesh is put together in tile order afterwards, the same mesh
+// a bake on one thread makes. A few threads at most: the game's own thread keeps running.
+constexpr int k_max_bake_threads = 4;
+
+std::vector<TileBake> bake_tiles(const rcConfig& cfg, int tiles_x, int tiles_z,
+                                 const NavBakeSettings& s, const std::vector<Vec3>& vertices,
+                                 const std::vector<int>& tris,
+                                 const std::vector<unsigned char>& areas) {
+    const int count = tiles_x * tiles_z;
+    std::vector<TileBake> tiles(static_cast<size_t>(count));
+    std::atomic<int> next{0};
+    auto work = [&] {
+        rcContext ctx(false);
+        for (int i = next.fetch_add(1); i < count; i = next.fetch_add(1)) {
+            try {
+                tiles[i] = bake_tile(ctx, cfg, i % tiles_x, i / tiles_x, s, vertices, tris, areas);
+            } catch (const std::bad_alloc&) {
+                tiles[i].error = "out of memory";
+            }
+        }
+    };
+    const int threads = std::min({count, usable_cores(), k_max_bake_threads});
+    std::vector<std::thread> helpers;
+    for (int i = 1; i < threads; ++i) {
+        try {
+            helpers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // no thread to be had: the ones started and this one do every tile
+        }
+    }
+    work();
+    for (std::thread& t : helpers) t.join();
+    return tiles;
+}
+
 unsigned next_pow2(unsigned v) {
     unsigned p = 1;
     while (p < v && p < (1u << 31)) p <<= 1;
@@ -355,18 +408,25 @@ Result<NavMesh> NavMesh::bake_soup(const std::vector<Vec3>& vertices,
     impl->mesh = dtAllocNavMesh();
     if (!impl->mesh || dtStatusFailed(impl->mesh->init(&nav_params)))
         return bake_error("initialising the mesh failed");
-    for (int tz = 0; tz < tiles_z; ++tz) {
-        for (int tx = 0; tx < tiles_x; ++tx) {
-            TileBake tile = bake_tile(ctx, cfg, tx, tz, s, vertices, indices, areas);
-            if (!tile.error.empty()) return bake_error(tile.error);
-            if (!tile.data) continue;
-            if (dtStatusFailed(impl->mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0,
-                                                   nullptr))) {
-                dtFree(tile.data);
-                return bake_error(fmt::format("adding tile ({}, {}) failed", tx, tz));
-            }
+    std::vector<TileBake> tiles = bake_tiles(cfg, tiles_x, tiles_z, s, vertices, indices, areas);
+    std::string failed;
+    for (size_t i = 0; i < tiles.size(); ++i) {
+        TileBake& tile = tiles[i];
+        if (failed.empty() && !tile.error.empty()) failed = tile.error;
+        if (!tile.data) continue;
+        // The mesh owns the tiles it took; past the first failure the rest are freed here.
+        if (failed.empty() &&
+            dtStatusSucceed(impl->mesh->addTile(tile.data, tile.size, DT_TILE_FREE_DATA, 0,
+                                                nullptr))) {
+            tile.data = nullptr;
+            continue;
         }
+        if (failed.empty())
+            failed = fmt::format("adding tile ({}, {}) failed", int(i) % tiles_x, int(i) / tiles_x);
+        dtFree(tile.data);
+        tile.data = nullptr;
     }
+    if (!failed.empty()) return bake_error(failed);
 
     const SurfaceIndex surfaces(vertices, indices, areas);
     const dtNavMesh& nav = *impl->mesh;

@@ -27,6 +27,7 @@ struct NavBakeSettings {
     float detail_sample_distance = 6.0f;   // height detail sampling, in cells
     float detail_sample_max_error = 1.0f;  // in cell heights
     float tile_size = 16.0f;               // the mesh is baked in square tiles this wide
+    bool operator==(const NavBakeSettings&) const = default;
 };
 
 /// A path as a list of corners, from the start point to the end point.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
@@ -27,7 +28,19 @@ Quat rotation_of(float yaw) {
     return glm::angleAxis(glm::radians(yaw), Vec3(0, 1, 0));
 }
 
+template <class T>
+bool same_bits(const std::vector<T>& a, const std::vector<T>& b) {
+    return a.size() == b.size() &&
+           (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
 }  // namespace
+
+bool NavSystem::BakeInput::operator==(const BakeInput& o) const {
+    return same_bits(geometry.vertices(), o.geometry.vertices()) &&
+           same_bits(geometry.indices(), o.geometry.indices()) &&
+           same_bits(geometry.walkable(), o.geometry.walkable()) && settings == o.settings;
+}
 
 NavSystem& NavSystem::current() {
     return World::current().system_state<NavSystem>();
@@ -170,10 +183,17 @@ void NavSystem::start_bake() {
     const World& w = World::current();
     // The worker gets its own copy of what it needs; the bake is deterministic, so the mesh is the
     // one a bake on this thread would make.
-    baking_ = std::async(std::launch::async,
-                         [geometry = scene_geometry(w), settings = scene_settings(w)] {
-                             return NavMesh::bake(geometry, settings);
-                         });
+    baking_input_ = BakeInput{scene_geometry(w), scene_settings(w)};
+    if (last_input_ && *last_input_ == baking_input_) {
+        std::promise<Result<NavMesh>> done;
+        done.set_value(last_mesh_);
+        baking_ = done.get_future();
+    } else {
+        ++bakes_;
+        baking_ = std::async(std::launch::async, [input = baking_input_] {
+            return NavMesh::bake(input.geometry, input.settings);
+        });
+    }
     for (NavMeshAgent* a : agents_)
         if (a->is_active_and_enabled()) place(*a);
 }
@@ -187,7 +207,9 @@ bool NavSystem::finish_bake() {
                     baked.error());
         return true;
     }
-    install(baked.value());
+    last_input_ = std::move(baking_input_);
+    last_mesh_ = baked.value();
+    install(last_mesh_);
     return true;
 }
 

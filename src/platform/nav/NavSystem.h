@@ -9,9 +9,12 @@
 // that game code set on agent objects, moves the crowd and writes the walking agents' poses to
 // their transforms. The mesh and crowd are dropped when the last agent goes, and rebaked when the
 // scene changes. The crowd holds as many agents as the scene's NavCrowdSettings allows.
+// A scene whose geometry and settings are bit for bit those of the last successful bake (the same
+// course raced again) takes that mesh instead of baking it anew: the bake is deterministic.
 // Main thread only (the worker sees nothing but its own copy of the geometry); no clock.
 #include <future>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -52,6 +55,8 @@ public:
     bool baking() const { return baking_.valid(); }
     /// Drops the mesh and the crowd; the next need bakes again.
     void reset();
+    /// How many bakes this system has started (a scene that took the last mesh counts none).
+    int bakes() const { return bakes_; }
 
     /// The walkable geometry of the loaded scene: every active, enabled, solid box and mesh
     /// collider that no Rigidbody moves.
@@ -96,6 +101,16 @@ private:
     int scene_ = 0;
     bool baked_ = false;  // tried for world_/scene_ (failed bakes are not retried every frame)
     std::future<Result<NavMesh>> baking_;  // the bake under way for world_/scene_
+    // What the bake under way was given, and the last successful bake's input and mesh.
+    struct BakeInput {
+        NavGeometry geometry;
+        NavBakeSettings settings;
+        bool operator==(const BakeInput& o) const;
+    };
+    BakeInput baking_input_;
+    std::optional<BakeInput> last_input_;
+    NavMesh last_mesh_;
+    int bakes_ = 0;
     int agent_limit_ = 0;  // of the current crowd
     uint64_t waiting_count_ = 0;  // agents placed while the mesh bakes, for their order
     bool refusal_told_ = false;  // the current crowd's one line about refused agents

@@ -105,6 +105,41 @@ TEST(NavSceneBake, TheFirstFrameBakesOnAWorkerAndTheWalkEndsAsWithTheMeshAtOnce)
     EXPECT_GT(background.position.z, 15.0f) << "the walker got round the wall";
 }
 
+// The same course raced again takes the last bake's mesh; a course whose wall moved is baked
+// anew. Either way the walk is the one a fresh bake gives.
+TEST(NavSceneBake, ACourseLoadedAgainTakesItsLastMeshAndAChangedOneBakesAnew) {
+    SceneHarness h;
+    struct Leg {
+        const char* what;
+        float wall_x;  // where the wall across the course stands
+        int bakes;     // bakes run so far, this leg's included
+        bool gap_on_plus_x;
+    };
+    const Leg legs[] = {
+        {"the first load", -1.5f, 1, true},
+        {"the same course again", -1.5f, 1, true},
+        {"the wall moved across", 1.5f, 2, false},
+        {"back as it first was", -1.5f, 3, true},
+    };
+    Vec3 first_end(0.0f);
+    for (const Leg& leg : legs) {
+        h.world().replace_scene("");
+        ASSERT_TRUE(h.load_file("tests/fixtures/nav/walled_course.json")) << h.last_error();
+        h.object("wall")->transform()->set_position(Vec3(leg.wall_x, 1, 20));
+        h.step();
+        NavMeshAgent* agent = h.get<NavMeshAgent>("walker");
+        ASSERT_TRUE(agent->SetDestination(Vec3(-2, 0, 35))) << leg.what;
+        EXPECT_EQ(NavSystem::current().bakes(), leg.bakes) << leg.what;
+        EXPECT_EQ(agent->steering_target().x > 0.0f, leg.gap_on_plus_x) << leg.what;
+        h.step_seconds(3);
+        const Vec3 end = agent->transform()->position();
+        if (leg.wall_x == legs[0].wall_x) {
+            if (&leg == &legs[0]) first_end = end;
+            EXPECT_EQ(end, first_end) << leg.what << ": bit for bit the first walk";
+        }
+    }
+}
+
 TEST(NavCrowdLimit, TheSceneSetsHowManyAgentsStandOnTheMeshAndRefusalsSaySoOnce) {
     struct Case {
         const char* settings;  // the scene's NavCrowdSettings object, or ""
