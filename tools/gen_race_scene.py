@@ -74,6 +74,11 @@ PUSH_RUN = 48.0
 COLLECT_DEPTH = SLOT_FIRST_Z + (SLOT_ROWS - 1) * SLOT_SPACING_Z + 1.9  # 23
 PUSHER_Z = COLLECT_DEPTH + 2.0  # 25
 END_Z = PUSHER_Z + PUSH_RUN  # 73
+# The balls stand this far ahead of the pushers, so a ball's run is 44. An opponent drives its
+# ball at a fixed 12 a second from 2.8 behind it while its mass drains at 2 to 4 a second, and
+# its tour leaves it one dumbbell short of a stage's 13: with 12 and a drain of 3 it covers 48.
+# A ball run of 48 left it short and sent it back for a whole second tour.
+BALL_AHEAD = 4.0
 STAGE_LENGTH = END_Z + 4.0  # 77
 LEODU_HEIGHT = 3.6  # the rope bridge; racers cross it at 3.5 to 3.8
 FINISH_GAP = 3.0  # from the last end line to the finish area
@@ -332,7 +337,7 @@ def pusher(sid, lane):
 def ball(sid, lane):
     colour = PUSHER_SLOT_COLOURS[lane]
     return obj("%s_ball%d" % (sid, lane), "PushBall_%d" % lane,
-               position=(LANES_X[lane], BALL_DIAMETER / 2, PUSHER_Z),
+               position=(LANES_X[lane], BALL_DIAMETER / 2, PUSHER_Z + BALL_AHEAD),
                scale=(BALL_DIAMETER, BALL_DIAMETER, BALL_DIAMETER), layer=LAYER_PUSHERS,
                active=False,
                components=[

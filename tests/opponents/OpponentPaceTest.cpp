@@ -6,9 +6,12 @@
 
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Rigidbody.h"
+#include "race/BoxPush.h"
 #include "race/RealRace.h"
 #include "race/SubLevelDetails.h"
 #include "support/RaceRun.h"
+
+using namespace kv;
 
 TEST(OpponentPace, TheBotWinsAndTheBestOpponentFinishesWithinAFewTenthsOfItsTime) {
     const struct {
@@ -61,4 +64,31 @@ TEST(OpponentOnTheCourse, AtItsBallItLetsTheBallLooseAndCarriesItAlong) {
     EXPECT_GT(ball->transform()->position().z, ai->transform()->position().z)
         << "carried along, not walked through";
     EXPECT_LT(std::abs(ball->transform()->position().x - from.x), 2.0f) << "and kept in its lane";
+}
+
+// The walk of a tour never goes on to its last slot, so an opponent sets out for its ball one
+// dumbbell short of its capacity. At a drain of 2 or 3 that mass must carry the ball through the
+// committed course's ball run in one go: at 3, a ball run as long as the pushers' left it 3 short
+// and sent it on a whole second tour.
+TEST(OpponentOnTheCourse, OneDumbbellShortOfItsCapacityItDrivesItsBallThroughInOneGo) {
+    for (const float drain : {2.0f, 3.0f}) {
+        SCOPED_TRACE(testing::Message() << "drain " << drain);
+        RealRace r(4);  // level 5: push, swim, then a ball stage
+        SubLevelDetails* st = r.stage(2);
+        ASSERT_EQ(st->indexGround, ConstaneGame::IS_PUSH_BALL);
+        AiPlayer* ai = r.opponent("blue");
+        const Vec3 from = st->blue_push_ball->transform()->position();
+        const float end = st->blue_push_ball->get_component<BoxPush>()->max_dist;
+        ai->actual_sub_level = 2;
+        ai->transform()->set_position(
+            Vec3(from.x, ai->transform()->position().y, from.z - ai->speedAI));
+        ai->agent->reset_path();
+        ai->speed_decrease_push = drain;
+        ai->count_dumbles = ai->max_dumbles - 1.0f;
+        ai->is_going_push = false;
+        ai->is_pushing = true;
+        for (int f = 0; f < 10 * 60 && ai->is_pushing && ai->actual_sub_level == 2; ++f) r.h.step();
+        EXPECT_EQ(ai->actual_sub_level, 3)
+            << "it went back to collecting at z " << ai->transform()->position().z << " of " << end;
+    }
 }

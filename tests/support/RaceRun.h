@@ -12,6 +12,7 @@
 #include "autoplay/SwingBot.h"
 #include "flow/StoreKeys.h"
 #include "flow/UiManager2.h"
+#include "game/EngineNames.h"
 #include "opponents/AiPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -32,6 +33,11 @@ struct Result {
     std::string kinds;  // the stage kinds laid out, e.g. "015"
     // Seconds from the race's start at which each opponent entered its third stage (-1: never).
     std::array<double, 3> last_stage_at{-1.0, -1.0, -1.0};
+    // Per opponent: its drain rate, and how often it set off for its piece (one a stage when
+    // it never runs short of mass).
+    std::array<float, 3> drain{0.0f, 0.0f, 0.0f};
+    std::array<int, 3> trips{0, 0, 0};
+    std::array<std::string, 3> colour;
 };
 
 inline Result run(int level, uint64_t seed, bool bot, double max_seconds = 300.0) {
@@ -42,7 +48,7 @@ inline Result run(int level, uint64_t seed, bool bot, double max_seconds = 300.0
     HeroBot hero_bot;
     SwingBot swing_bot;
     if (bot)
-        h.loop().add_hook(FramePhase::input, [&hero_bot, &swing_bot](float) {
+        h.loop().add_hook(kv::FramePhase::input, [&hero_bot, &swing_bot](float) {
             const bool on_screen = GameObject::find_object_of_type<Joystick>() != nullptr;
             if (on_screen) swing_bot.poll();
             if (!on_screen || !hero_bot.poll()) {
@@ -54,6 +60,7 @@ inline Result run(int level, uint64_t seed, bool bot, double max_seconds = 300.0
     Prefs::set_int(StoreKeys::LEVEL_GENERAL, level);
     bool pressed = false;
     double start = -1.0;
+    std::array<bool, 3> going{false, false, false};
     const int max_frames = int((max_seconds + 20.0) * 60.0);
     for (int f = 0; f < max_frames; ++f) {
         h.step();
@@ -73,8 +80,14 @@ inline Result run(int level, uint64_t seed, bool bot, double max_seconds = 300.0
         }
         int i = 0;
         for (const Ref<AiPlayer>& ai : cg->ai_player_list) {
-            if (i < 3 && ai && ai->actual_sub_level >= 2 && r.last_stage_at[i] < 0.0)
-                r.last_stage_at[i] = now - start;
+            if (i < 3 && ai) {
+                if (ai->actual_sub_level >= 2 && r.last_stage_at[i] < 0.0)
+                    r.last_stage_at[i] = now - start;
+                r.drain[size_t(i)] = ai->speed_decrease_push;
+                r.colour[size_t(i)] = dumbel_color_name(ai->dumbel_clr);
+                if (ai->is_going_push && !going[size_t(i)]) r.trips[size_t(i)]++;
+                going[size_t(i)] = ai->is_going_push;
+            }
             ++i;
         }
         if (hero->to_podium ||

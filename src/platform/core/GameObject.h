@@ -11,6 +11,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
+namespace kv {
+
 class World;
 
 class GameObject : public Object {
@@ -134,7 +136,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+}  // namespace kv
+
 #include "platform/core/World.h"
+
+namespace kv {
 
 template <typename T>
 T* Component::get_component() const {
@@ -150,3 +156,5 @@ template <typename T>
 std::vector<T*> GameObject::find_objects_of_type() {
     return World::current().find_all_of_type<T>();
 }
+
+}  // namespace kv
