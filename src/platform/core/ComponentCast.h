@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <typeinfo>
 
+namespace kv {
+
 template <typename T, typename From>
 T* component_cast(From* c) {
     if (!c) return nullptr;
@@ -27,3 +29,5 @@ T* component_cast(From* c) {
     next = (next + 1) % slots;
     return t;
 }
+
+}  // namespace kv
