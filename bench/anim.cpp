@@ -13,6 +13,8 @@
 #include "platform/core/World.h"
 #include "platform/scene_io/SceneLoader.h"
 
+using namespace kv;
+
 static std::string puppets(int n) {
     std::string s = R"({"objects": [)";
     for (int i = 0; i < n; ++i) {

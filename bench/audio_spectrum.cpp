@@ -16,6 +16,8 @@
 #include "platform/audio/SongLibrary.h"
 #include "platform/core/Assets.h"
 
+using namespace kv;
+
 namespace {
 
 std::shared_ptr<AudioClip> our_song() {

@@ -20,6 +20,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 int main(int argc, char** argv) {
     const uint64_t seed = argc > 1 ? uint64_t(std::atoll(argv[1])) : 1;
     constexpr int kMaxFrames = 200 * 60;

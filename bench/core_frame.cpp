@@ -8,6 +8,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/World.h"
 
+using namespace kv;
+
 namespace {
 class Spinner : public Behaviour {
 public:

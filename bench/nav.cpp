@@ -12,6 +12,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 static void BM_BakeRaceScene(benchmark::State& state) {
     SceneHarness h(register_game_types);
     if (!h.load_scene("GamePlay")) {

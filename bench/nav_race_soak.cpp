@@ -18,6 +18,8 @@
 #include "race/SubLevelDetails.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 
 constexpr int k_max_seconds = 300;

@@ -22,6 +22,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 using bench::percentile;
 using bench::thread_cpu_seconds;
 

@@ -18,6 +18,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 class Listener : public Behaviour {
 public:

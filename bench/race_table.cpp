@@ -17,6 +17,8 @@
 #include "race/LevelTable.h"
 #include "support/RaceRun.h"
 
+using namespace kv;
+
 int main(int argc, char** argv) {
     const uint64_t first = argc > 1 ? std::strtoull(argv[1], nullptr, 10) : 1;
     const uint64_t last = argc > 2 ? std::strtoull(argv[2], nullptr, 10) : 10;

@@ -38,6 +38,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 using nlohmann::json;
 
 namespace {

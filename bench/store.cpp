@@ -10,6 +10,8 @@
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 
+using namespace kv;
+
 namespace {
 
 constexpr int key_count = 1000;

@@ -24,6 +24,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 struct RaceUi {
     SceneHarness h{register_game_types};

@@ -12,6 +12,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
+using namespace kv;
+
 namespace {
 struct Common : Component {};
 struct Rare : Component {};

@@ -16,8 +16,8 @@ namespace fuzz {
 
 inline void init_once() {
     static const bool done = [] {
-        Assets::set_root(KV_SOURCE_DIR "/assets");
-        Log::set_stderr_enabled(false);
+        kv::Assets::set_root(KV_SOURCE_DIR "/assets");
+        kv::Log::set_stderr_enabled(false);
         return true;
     }();
     (void)done;

@@ -12,14 +12,14 @@ namespace fuzz {
 
 /// The component types a scene or prefab file may name, as the game registers them (the
 /// navigation types aside: baking needs a running scene), in a world's own registry.
-inline void register_scene_types(World& world) {
-    Registry& r = world.types();
-    register_core_types(r);
-    register_physics_types(r);
-    register_render_types(r);
-    register_anim_types(r);
-    register_audio_types(r);
-    register_ui_types(r);
+inline void register_scene_types(kv::World& world) {
+    kv::Registry& r = world.types();
+    kv::register_core_types(r);
+    kv::register_physics_types(r);
+    kv::register_render_types(r);
+    kv::register_anim_types(r);
+    kv::register_audio_types(r);
+    kv::register_ui_types(r);
 }
 
 }  // namespace fuzz

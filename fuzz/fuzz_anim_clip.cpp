@@ -2,6 +2,8 @@
 #include "FuzzSupport.h"
 #include "platform/anim/AnimationClip.h"
 
+using namespace kv;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::init_once();
     auto clip = AnimationClip::from_text(fuzz::text(data, size), "fuzz");

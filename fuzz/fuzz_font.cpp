@@ -4,6 +4,8 @@
 #include "FuzzSupport.h"
 #include "platform/render/Font.h"
 
+using namespace kv;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::init_once();
     auto font = Font::from_bytes(fuzz::text(data, size), "fuzz.ttf");

@@ -5,6 +5,8 @@
 #include "FuzzSupport.h"
 #include "platform/render/ImageData.h"
 
+using namespace kv;
+
 extern "C" size_t LLVMFuzzerMutate(uint8_t* data, size_t size, size_t max_size);
 
 namespace {

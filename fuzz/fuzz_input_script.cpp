@@ -3,6 +3,8 @@
 #include "platform/input/Input.h"
 #include "platform/input/ScriptedInput.h"
 
+using namespace kv;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::init_once();
     auto script = ScriptedInput::parse(fuzz::text(data, size), "fuzz.json");

@@ -3,6 +3,8 @@
 #include "platform/core/JsonFields.h"
 #include "platform/geometry/MeshFile.h"
 
+using namespace kv;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::init_once();
     auto json = json_check::parse(fuzz::text(data, size), "fuzz.json");

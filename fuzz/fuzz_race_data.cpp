@@ -4,6 +4,8 @@
 #include "race/LevelTable.h"
 #include "race/RaceTuning.h"
 
+using namespace kv;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::init_once();
     const std::string path = fuzz::write_file("race_data.json", data, size);

@@ -4,6 +4,8 @@
 #include "platform/core/World.h"
 #include "platform/scene_io/SceneLoader.h"
 
+using namespace kv;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::init_once();
     World world;

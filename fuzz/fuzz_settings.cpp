@@ -4,6 +4,8 @@
 #include "FuzzSupport.h"
 #include "platform/core/Settings.h"
 
+using namespace kv;
+
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     fuzz::init_once();
     Settings::load(fuzz::write_file("settings.json", data, size));

@@ -16,6 +16,8 @@
 #include "platform/store/KeyValueStore.h"
 #include "platform/store/Prefs.h"
 
+using namespace kv;
+
 namespace {
 void plant(sqlite3* db, const std::string& key, char kind, const std::string& value) {
     sqlite3_stmt* st = nullptr;

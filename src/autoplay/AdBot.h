@@ -6,10 +6,9 @@
 #include <cstdint>
 #include <string>
 
+#include "game/EngineNames.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
-
-class GameObject;
 
 class AdBot {
 public:

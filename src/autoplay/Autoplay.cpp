@@ -7,6 +7,7 @@
 #include "autoplay/ShopBot.h"
 #include "autoplay/Sighting.h"
 #include "autoplay/SwingBot.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/input/Input.h"

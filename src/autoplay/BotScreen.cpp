@@ -4,6 +4,7 @@
 
 #include "autoplay/Sighting.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/ui/Button.h"
 #include "platform/ui/UiSystem.h"

@@ -3,8 +3,7 @@
 // and what a person sees of a button on screen.
 #include <cstdint>
 #include <string>
-
-class GameObject;
+#include "game/EngineNames.h"
 
 namespace BotScreen {
 /// The next draw of a bot's own generator.

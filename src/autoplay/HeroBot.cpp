@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/physics/Collider.h"

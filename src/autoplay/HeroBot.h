@@ -3,6 +3,7 @@
 // looks at the scene (where the hero, its dumbbells and its pusher are, what the stage holds, how
 // big the hero has grown) and writes one stick value. It never calls game code or moves objects.
 #include "autoplay/Sighting.h"
+#include "game/EngineNames.h"
 #include "platform/core/Math.h"
 
 class PlayerController;

@@ -2,6 +2,7 @@
 
 #include "autoplay/BotScreen.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/ui/Button.h"

@@ -7,9 +7,8 @@
 #include <cstdint>
 #include <string>
 
+#include "game/EngineNames.h"
 #include "platform/core/Math.h"
-
-class GameObject;
 
 class MenuBot {
 public:

@@ -11,6 +11,7 @@
 #include "bonus/BoxControl.h"
 #include "bonus/ControlMusic.h"
 #include "bonus/PlayerControl.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/input/Input.h"
 #include "platform/render/CameraComponent.h"

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "autoplay/Sighting.h"
+#include "game/EngineNames.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 

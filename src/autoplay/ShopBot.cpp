@@ -4,6 +4,7 @@
 
 #include <cstdlib>
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Pause.h"
 #include "platform/core/Transform.h"

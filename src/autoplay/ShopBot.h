@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "game/EngineNames.h"
 #include "platform/core/Math.h"
 
 class ShopBot {

@@ -5,6 +5,7 @@
 // hidden or moved, or the scene switched): until then the world would give the same answer.
 #include <cstdint>
 
+#include "game/EngineNames.h"
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 

@@ -3,6 +3,7 @@
 // thumb would, when the swing nears its far turn: there the hero is highest and furthest over
 // the gap, and falls onto the far side. It reads the swing's angle off the scene and presses the
 // button with the pointer; it never calls game code.
+#include "game/EngineNames.h"
 #include "platform/core/Math.h"
 
 class SwingBot {

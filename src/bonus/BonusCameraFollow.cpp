@@ -1,5 +1,6 @@
 #include "bonus/BonusCameraFollow.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 
 void BonusCameraFollow::start() {

@@ -2,6 +2,7 @@
 // BonusCameraFollow: keeps the bonus level's camera at its authored offset behind the runner
 // along the track, on the track's centre line, so the four lanes stay still on screen while the
 // runner steers across them.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Ref.h"
 
 /// A failure the guard catches: a scene reference that is not there, an index out of range.

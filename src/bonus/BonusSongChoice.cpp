@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "bonus/GameController.h"
+#include "game/EngineNames.h"
 #include "platform/audio/SongLibrary.h"
 #include "platform/core/Trace.h"
 

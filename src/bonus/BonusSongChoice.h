@@ -4,6 +4,7 @@
 // data folder's songs/) before tapping to start. The choice holds for the rest of the app's run;
 // a song that cannot be played is named with the reason and ours plays instead. With no song of
 // the player's there is nothing to switch to, and the button shows dimmed.
+#include "game/EngineNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"

@@ -5,6 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/EngineNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Trace.h"
 

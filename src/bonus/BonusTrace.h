@@ -2,8 +2,7 @@
 // The bonus level's trace events: the song started, notes and obstacles placed, boxes broken,
 // the run won or lost, and the result paid.
 #include <string>
-
-class AudioSource;
+#include "game/EngineNames.h"
 
 namespace BonusTrace {
 /// "bonus_started": the song's name (its file name without folders) and length.

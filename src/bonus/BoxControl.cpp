@@ -1,5 +1,6 @@
 #include "bonus/BoxControl.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 
 void BoxControl::DestroyParent() {

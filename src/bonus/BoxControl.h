@@ -3,6 +3,7 @@
 // coin are shown as it flies apart, and the note holding it is removed 0.6 s after the hit.
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

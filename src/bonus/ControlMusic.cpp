@@ -13,6 +13,7 @@
 #include "flow/GameManager.h"
 #include "flow/StoreKeys.h"
 #include "flow/UnlockPlayerControl.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

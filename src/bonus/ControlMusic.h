@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"

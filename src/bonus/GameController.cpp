@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"
 #include "platform/scene_io/SceneManager.h"

@@ -1,6 +1,7 @@
 #pragma once
 // GameController: holds the bonus level still until the player taps the tap-to-start overlay,
 // and restarts the level in place on the restart button.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

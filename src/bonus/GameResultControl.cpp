@@ -8,6 +8,7 @@
 #include "flow/GameManager.h"
 #include "flow/LoadingControl.h"
 #include "flow/StoreKeys.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Trace.h"

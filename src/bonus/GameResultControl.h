@@ -2,6 +2,7 @@
 // GameResultControl: sits on a bonus result panel, which starts hidden. The first time the panel
 // is shown it asks for a full-screen ad (no pacing here), adds the run's coins to the stored
 // total once and shows them; Next leads on to the following level.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Text.h"

@@ -9,6 +9,7 @@
 #include "bonus/GameController.h"
 #include "flow/GameManager.h"
 #include "flow/UnlockPlayerControl.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Random.h"
 #include "platform/core/Time.h"

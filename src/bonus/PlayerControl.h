@@ -6,13 +6,13 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Text.h"
 
 class BoxControl;
-class Collider;
 
 class PlayerControl : public Behaviour {
 public:

@@ -7,6 +7,7 @@
 #include "bonus/GameController.h"
 #include "bonus/GameResultControl.h"
 #include "bonus/PlayerControl.h"
+#include "game/EngineNames.h"
 #include "platform/core/TypeRegistry.h"
 
 void register_bonus_types(Registry& r) {

@@ -1,5 +1,5 @@
 #pragma once
-class Registry;
+#include "game/EngineNames.h"
 
 /// Registers the music bonus level's types.
 void register_bonus_types(Registry& r);

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "game/EngineNames.h"
 #include "platform/core/LocalClock.h"
 
 namespace AdPacing {

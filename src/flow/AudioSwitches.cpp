@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-
+#include "game/EngineNames.h"
 #include "platform/core/Trace.h"
 #include "platform/store/Prefs.h"
 

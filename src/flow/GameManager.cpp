@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Math.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

@@ -4,6 +4,7 @@
 // scene to the next. The first one created survives scene loads; later copies destroy themselves.
 #include <string>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

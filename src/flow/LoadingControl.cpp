@@ -3,6 +3,7 @@
 #include "flow/GameManager.h"
 #include "flow/SceneTable.h"
 #include "flow/StoreKeys.h"
+#include "game/EngineNames.h"
 #include "platform/scene_io/SceneManager.h"
 #include "platform/store/Prefs.h"
 #include "race/LevelTable.h"

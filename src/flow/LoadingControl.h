@@ -5,6 +5,7 @@
 // while this scene keeps running and drawing.
 #include <string>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

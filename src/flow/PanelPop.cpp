@@ -1,5 +1,6 @@
 #include "flow/PanelPop.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Transform.h"
 #include "platform/tween/Tweens.h"

@@ -1,6 +1,7 @@
 #pragma once
 // PanelPop: a short pop each time a UI element is shown: it grows from start_scale to its own
 // scale with a slight overshoot. Panels, buttons and the win panel's coin icons carry it.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/tween/Tween.h"

@@ -4,6 +4,7 @@
 
 #include "flow/AudioSwitches.h"
 #include "flow/LoadingControl.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Pause.h"
 #include "platform/core/Trace.h"

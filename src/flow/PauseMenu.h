@@ -4,6 +4,7 @@
 // music on or off (stored at once, read back at every start) and leads back to the start screen.
 // While paused, game time, physics, routines, tweens and sounds all stand still; the menu's own
 // buttons still work, as the frame loop runs the UI of a paused game.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Text.h"

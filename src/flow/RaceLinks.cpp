@@ -1,5 +1,6 @@
 #include "flow/RaceLinks.h"
 
+#include "game/EngineNames.h"
 #include "opponents/AiPlayer.h"
 #include "platform/core/GameObject.h"
 #include "race/ControlGame.h"

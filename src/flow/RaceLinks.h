@@ -4,12 +4,12 @@
 // own steps read plainly and compile apart from those classes.
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
 class ControlGame;
-class GameObject;
 
 namespace RaceLinks {
 /// An opponent's own name label and flag image (floating above it in the scene).

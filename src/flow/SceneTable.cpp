@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "game/EngineNames.h"
 #include "platform/core/Log.h"
 #include "platform/scene_io/SceneManager.h"
 

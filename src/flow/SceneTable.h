@@ -4,8 +4,7 @@
 // player in an empty scene.
 #include <memory>
 #include <string>
-
-class SceneLoadOperation;
+#include "game/EngineNames.h"
 
 namespace SceneTable {
 inline constexpr const char* LOADING = "Loading";

@@ -4,11 +4,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 
-Status FieldTraits<Sounds>::read(const nlohmann::json& j, Sounds& v, LoadContext& c) {
+Status kv::FieldTraits<Sounds>::read(const nlohmann::json& j, Sounds& v, LoadContext& c) {
     if (!j.is_object())
         return Error{"a sound is {\"name\": ..., \"clip\": ..., \"volume\": ..., \"pitch\": ...}"};
     for (auto it = j.begin(); it != j.end(); ++it) {

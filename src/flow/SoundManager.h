@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Behaviour.h"
@@ -25,7 +26,7 @@ struct Sounds {
 
 /// A sound in scene data: {"name": "click", "clip": "audio/click.wav", "volume": 1, "pitch": 1}.
 template <>
-struct FieldTraits<Sounds> {
+struct kv::FieldTraits<Sounds> {
     static Status read(const nlohmann::json& j, Sounds& v, LoadContext& c);
     static void remap(Sounds& v, const RemapTable& m) {
         FieldTraits<Ref<AudioSource>>::remap(v.audio, m);

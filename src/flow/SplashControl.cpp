@@ -7,6 +7,7 @@
 #include "services/GoogleAdsController.h"
 
 #include <nlohmann/json.hpp>
+#include "game/EngineNames.h"
 
 void SplashControl::start() {
     const int count = Prefs::get_int(StoreKeys::COUNT_OPEN_ADS, 0) + 1;

@@ -1,6 +1,7 @@
 #pragma once
 // SplashControl: the first scene. It counts app starts, offers the app-open ad from the second
 // start on, and after 6 s leaves for the loading scene, bound for the race.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -11,6 +11,7 @@
 #include "flow/SoundManager.h"
 #include "flow/StoreKeys.h"
 #include "flow/UnlockPlayerControl.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Random.h"

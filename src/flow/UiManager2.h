@@ -6,6 +6,7 @@
 // cooldown bar.
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "opponents/AiDetails.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,5 +1,6 @@
 #include "flow/UnlockPlayerControl.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 

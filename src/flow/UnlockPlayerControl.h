@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Image.h"

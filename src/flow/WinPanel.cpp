@@ -6,6 +6,7 @@
 #include "flow/RewardedVideo.h"
 #include "flow/SoundManager.h"
 #include "flow/UiManager2.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Math.h"
 #include "platform/core/Trace.h"

@@ -4,6 +4,7 @@
 // video adds 40 coins once per panel.
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Button.h"

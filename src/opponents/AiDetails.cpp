@@ -2,9 +2,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "game/EngineNames.h"
 #include "platform/core/Assets.h"
 
-Status FieldTraits<AiDetails>::read(const nlohmann::json& j, AiDetails& v, LoadContext& c) {
+Status kv::FieldTraits<AiDetails>::read(const nlohmann::json& j, AiDetails& v, LoadContext& c) {
     if (!j.is_object()) return Error{"expected {\"name\": text, \"flag\": picture path}"};
     AiDetails out;
     if (j.contains("name")) {

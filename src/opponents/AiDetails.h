@@ -4,6 +4,7 @@
 #include <memory>
 #include <string>
 
+#include "game/EngineNames.h"
 #include "platform/core/FieldTraits.h"
 #include "platform/ui/Sprite.h"
 
@@ -13,7 +14,7 @@ struct AiDetails {
 };
 
 template <>
-struct FieldTraits<AiDetails> {
+struct kv::FieldTraits<AiDetails> {
     static Status read(const nlohmann::json& j, AiDetails& v, LoadContext& c);
     static void remap(AiDetails&, const RemapTable&) {}
 };

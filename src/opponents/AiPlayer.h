@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"

@@ -18,6 +18,7 @@
 #include "race/RacingRules.h"
 #include "race/SubLevelDetails.h"
 
+#include "game/EngineNames.h"
 #include "race/PlayerController.h"
 
 namespace {

@@ -1,5 +1,6 @@
 #include "race/BoxPush.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "race/RaceTuning.h"

@@ -1,6 +1,7 @@
 #pragma once
 // BoxPush: a pusher block, ball or LeoDu piece. It knows its colour and its end point and offers
 // four ways of moving toward that end; the racer decides when to call which.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,6 +1,7 @@
 #pragma once
 // CameraController: the race camera. It follows the hero's height and progress along z with
 // critically damped smoothing, is held on the course's centre line, and never turns.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"

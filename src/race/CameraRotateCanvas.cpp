@@ -1,5 +1,6 @@
 #include "race/CameraRotateCanvas.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/render/CameraComponent.h"
 

@@ -1,6 +1,7 @@
 #pragma once
 // CameraRotateCanvas: keeps a label placed in the 3D scene (a name tag over a racer) turned
 // along the main camera's view, optionally about chosen axes only, and held at its place.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"

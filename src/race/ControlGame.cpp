@@ -5,6 +5,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/StoreKeys.h"
+#include "game/EngineNames.h"
 #include "opponents/AiPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"

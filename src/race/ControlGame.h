@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"

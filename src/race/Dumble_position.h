@@ -1,6 +1,7 @@
 #pragma once
 // Dumble_position: one dumbbell slot of a stage. A placed dumbbell is a child of its slot's
 // object until a racer takes it; the taker frees the slot again.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

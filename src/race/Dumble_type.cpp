@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Collider.h"

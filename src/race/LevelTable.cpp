@@ -4,6 +4,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "game/EngineNames.h"
 #include "platform/core/Assets.h"
 #include "platform/core/JsonFields.h"
 #include "platform/core/Log.h"

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Result.h"
 
 struct LevelTable {

@@ -7,6 +7,7 @@
 #include "flow/SoundManager.h"
 #include "flow/StoreKeys.h"
 #include "flow/UiManager2.h"
+#include "game/EngineNames.h"
 #include "opponents/AiPlayer.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/GameObject.h"

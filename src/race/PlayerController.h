@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
@@ -15,12 +16,7 @@
 #include "platform/ui/Joystick.h"
 #include "race/ConstaneGame.h"
 
-class Animator;
 class BoxPush;
-class CharacterController;
-class Collider;
-class Rigidbody;
-class SkinnedMeshRenderer;
 class SubLevelDetails;
 
 class PlayerController : public Behaviour {

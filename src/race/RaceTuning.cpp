@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "game/EngineNames.h"
 #include "platform/core/Assets.h"
 #include "platform/core/JsonFields.h"
 #include "platform/core/Log.h"

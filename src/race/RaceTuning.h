@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "game/EngineNames.h"
 #include "platform/core/Result.h"
 
 struct RaceTuning {

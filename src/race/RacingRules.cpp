@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "game/EngineNames.h"
 #include "opponents/AiPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavMeshAgent.h"

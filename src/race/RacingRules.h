@@ -8,15 +8,13 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "race/ConstaneGame.h"
 
 class BoxPush;
-class Collider;
 class Dumble_type;
-class SkinnedMeshRenderer;
-class Transform;
 
 namespace RacingRules {
 

@@ -10,6 +10,7 @@
 #include "flow/UiManager2.h"
 #include "flow/UnlockPlayerControl.h"
 #include "flow/WinPanel.h"
+#include "game/EngineNames.h"
 #include "opponents/AiPlayer.h"
 #include "platform/core/TypeRegistry.h"
 #include "race/BoxPush.h"

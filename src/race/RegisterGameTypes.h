@@ -1,6 +1,6 @@
 #pragma once
 // Registration of the game's types, one function per subsystem, all called from here.
-class Registry;
+#include "game/EngineNames.h"
 
 void register_race_types(Registry& r);
 void register_flow_types(Registry& r);

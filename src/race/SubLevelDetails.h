@@ -6,6 +6,7 @@
 #include <memory>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/Material.h"

@@ -15,6 +15,7 @@
 #include "platform/store/Prefs.h"
 
 #include <nlohmann/json.hpp>
+#include "game/EngineNames.h"
 
 namespace {
 const char* kTimeShowAdsGameOver = "TimeShowAdsGameOver";

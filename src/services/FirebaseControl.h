@@ -4,6 +4,7 @@
 // installs the remote-configuration defaults, fetches the remote configuration with no caching
 // and copies "TimeShowAdsGameOver" into the store. The back key (escape) quits the app here.
 // It sits in the splash, which opens once per run of the app.
+#include "game/EngineNames.h"
 #include "platform/backend/Task.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"

@@ -4,6 +4,7 @@
 
 #include "flow/UiManager2.h"
 #include "flow/WinPanel.h"
+#include "game/EngineNames.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/MobileAds.h"
 #include "platform/core/GameObject.h"

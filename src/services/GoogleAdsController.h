@@ -9,6 +9,7 @@
 // is handed to the main thread (MainThreadQueue) and runs at the start of the next frame.
 #include <memory>
 
+#include "game/EngineNames.h"
 #include "platform/ads/AppOpenAd.h"
 #include "platform/ads/BannerView.h"
 #include "platform/ads/InterstitialAd.h"

@@ -2,6 +2,7 @@
 
 #include <chrono>
 
+#include "game/EngineNames.h"
 #include "platform/core/WallClock.h"
 #include "platform/notify/Notifications.h"
 

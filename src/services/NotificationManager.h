@@ -2,6 +2,7 @@
 // NotificationManager: each start of its scene registers the game's notification channel and
 // schedules one reminder to come back and play, 4 hours later, even if the game is closed by
 // then. Reminders already scheduled stay as they are.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -1,5 +1,6 @@
 #include "services/RegisterAdsTypes.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/TypeRegistry.h"
 #include "services/GoogleAdsController.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-class Registry;
+#include "game/EngineNames.h"
 
 /// Registers the ads controller.
 void register_ads_types(Registry& r);

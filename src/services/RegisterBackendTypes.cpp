@@ -1,5 +1,6 @@
 #include "services/RegisterBackendTypes.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/TypeRegistry.h"
 #include "services/FirebaseControl.h"
 #include "services/NotificationManager.h"

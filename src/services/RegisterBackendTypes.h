@@ -1,5 +1,5 @@
 #pragma once
-class Registry;
+#include "game/EngineNames.h"
 
 /// Registers the back-end and notification behaviours.
 void register_backend_types(Registry& r);

@@ -1,5 +1,6 @@
 #pragma once
 // ManageUi: shows the skins panel in place of the swiping shop lists.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,5 +1,6 @@
 #include "shop/RegisterShopTypes.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/TypeRegistry.h"
 #include "shop/ManageUi.h"
 #include "shop/ShopController.h"

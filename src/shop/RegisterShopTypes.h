@@ -1,5 +1,5 @@
 #pragma once
-class Registry;
+#include "game/EngineNames.h"
 
 /// Registers the shop's component types.
 void register_shop_types(Registry& r);

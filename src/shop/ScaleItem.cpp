@@ -2,7 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
-Status FieldTraits<ScaleItem>::read(const nlohmann::json& j, ScaleItem& v, LoadContext& c) {
+Status kv::FieldTraits<ScaleItem>::read(const nlohmann::json& j, ScaleItem& v, LoadContext& c) {
     if (!j.is_object())
         return Error{
             "a scale item is {\"enabled\": ..., \"scaleNormal\": ..., \"scaleTo\": ..., "

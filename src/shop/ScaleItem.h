@@ -1,6 +1,7 @@
 #pragma once
 // ScaleItem: how a pager scales its pages: the current page at scaleTo, the others at
 // scaleNormal, animated over `time` seconds. Scene data: {"enabled": true, "scaleTo": 1.2}.
+#include "game/EngineNames.h"
 #include "platform/core/FieldTraits.h"
 
 struct ScaleItem {
@@ -11,7 +12,7 @@ struct ScaleItem {
 };
 
 template <>
-struct FieldTraits<ScaleItem> {
+struct kv::FieldTraits<ScaleItem> {
     static Status read(const nlohmann::json& j, ScaleItem& v, LoadContext& c);
     static void remap(ScaleItem&, const RemapTable&) {}
 };

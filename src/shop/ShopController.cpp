@@ -5,6 +5,7 @@
 #include "flow/GameManager.h"
 #include "flow/LoadingControl.h"
 #include "flow/StoreKeys.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "flow/StoreKeys.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"

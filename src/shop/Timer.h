@@ -3,6 +3,7 @@
 // outlives the owner (it is dropped when the owner is disabled, destroyed or its scene replaced).
 #include <functional>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Ref.h"
 

@@ -1,5 +1,6 @@
 #include "shop/TouchController.h"
 
+#include "game/EngineNames.h"
 #include "platform/input/Input.h"
 
 void TouchController::describe(TypeInfo<TouchController>& t) {

@@ -2,6 +2,7 @@
 // TouchController: decides from the direction of the last finished swipe which scroll views
 // take the next drag. An up or down swipe hands dragging to the two inner lists (pets and
 // heroes), a left or right one to the outer pager; a diagonal swipe changes nothing.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"

@@ -1,6 +1,7 @@
 #include "shop/UiManager.h"
 
 #include "flow/SoundManager.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 
 void UiManager::skinmenu() {

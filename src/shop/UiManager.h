@@ -1,5 +1,6 @@
 #pragma once
 // UiManager: opens the skin menu over the screen it belongs to (with the "click" sound).
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -4,6 +4,7 @@
 
 #include "flow/GameManager.h"
 #include "flow/SoundManager.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"

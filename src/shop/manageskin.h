@@ -4,6 +4,7 @@
 // lives in the skin keys, reached through GameManager. Back reloads the scene it sits in.
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/Text.h"

@@ -1,5 +1,6 @@
 #include "swing/PlayerCore.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/physics/Rigidbody.h"
 

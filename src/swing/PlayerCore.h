@@ -1,10 +1,9 @@
 #pragma once
 // PlayerCore: the swing flags shared by every character that can swing on a web. A swing can
 // start only while the character is off the ground (`isGrounded` false).
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/Math.h"
-
-class Rigidbody;
 
 class PlayerCore : public Behaviour {
 public:

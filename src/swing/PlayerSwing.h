@@ -7,11 +7,10 @@
 // from where the bob left it.
 #include <string>
 
+#include "game/EngineNames.h"
 #include "platform/core/TypeRegistry.h"
 #include "swing/PlayerCore.h"
 
-class CharacterController;
-class LineRenderer;
 class PlayerController;
 class SwingArea;
 

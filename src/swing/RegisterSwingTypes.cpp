@@ -1,5 +1,6 @@
 #include "swing/RegisterSwingTypes.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/TypeRegistry.h"
 #include "swing/PlayerSwing.h"
 #include "swing/SwingArea.h"

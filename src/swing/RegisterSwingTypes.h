@@ -1,5 +1,5 @@
 #pragma once
-class Registry;
+#include "game/EngineNames.h"
 
 /// Registers the web swing's component types.
 void register_swing_types(Registry& r);

@@ -4,6 +4,7 @@
 // vertical circle in the plane x = const, speeding up smoothly from rest. The bob turns back at
 // +/-`angle` from straight down, as a pendulum does. Showing it starts the swing over the
 // character's current position; hiding it stops the bob where it is.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

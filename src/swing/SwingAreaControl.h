@@ -1,6 +1,7 @@
 #pragma once
 // SwingAreaControl: on the scene object named "SwingAreaControl"; points at the hero's and the
 // enemy's swing areas, which start hidden.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

@@ -1,5 +1,6 @@
 #include "swing/SwingEnemy.h"
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"

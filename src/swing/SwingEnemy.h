@@ -3,10 +3,10 @@
 // swing starts, steps off after it, lets go by itself at the far end of its first swing, falls
 // under gravity and lands on the far side (or falls into the gap). The web itself is its
 // PlayerSwing's.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 
-class CharacterController;
 class PlayerSwing;
 
 class SwingEnemy : public Behaviour {

@@ -1,6 +1,7 @@
 #include "swing/SwingGap.h"
 
 #include "flow/LoadingControl.h"
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"

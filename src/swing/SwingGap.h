@@ -4,6 +4,7 @@
 // that falls into the gap tries the level again (through the loading scene, at the same level;
 // nothing stored changes). A hero that reaches the gap without a working swing is set down on
 // the far side, so a broken level stays playable.
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 

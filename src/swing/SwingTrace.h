@@ -3,6 +3,7 @@
 #include <cmath>
 #include <nlohmann/json.hpp>
 
+#include "game/EngineNames.h"
 #include "platform/core/Math.h"
 
 namespace swing_trace {

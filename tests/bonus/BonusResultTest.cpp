@@ -11,6 +11,8 @@
 
 #include <filesystem>
 
+using namespace kv;
+
 TEST(BonusResult, TheTapHidesTheOverlayAndStartsTheLevel) {
     BonusLevel b;
     ASSERT_TRUE(b.loaded());

@@ -11,6 +11,7 @@
 #include "bonus/GameController.h"
 #include "bonus/PlayerControl.h"
 #include "flow/FlowTestSupport.h"
+#include "game/EngineNames.h"
 #include "platform/audio/AudioClip.h"
 #include "platform/core/Random.h"
 #include "platform/physics/Collider.h"

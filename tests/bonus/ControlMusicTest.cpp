@@ -11,6 +11,8 @@
 #include "platform/ui/Image.h"
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 namespace {
 float z_of(GameObject* go) {
     return go->transform()->position().z;

@@ -7,6 +7,8 @@
 #include "platform/render/CameraComponent.h"
 #include "platform/render/MeshRenderer.h"
 
+using namespace kv;
+
 namespace {
 // A note placed by the chart in the lane the runner stands nearest to, and its box.
 Collider* note_box_ahead(BonusLevel& b) {

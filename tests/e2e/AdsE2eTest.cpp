@@ -14,6 +14,8 @@
 #include "RunHelpers.h"
 #include "platform/store/KeyValueStore.h"
 
+using namespace kv;
+
 namespace {
 std::vector<nlohmann::json> ad_trace(const std::string& path) {
     std::vector<nlohmann::json> out;

@@ -14,6 +14,8 @@
 // Game seconds of the long run: enough for a few races, short enough for the test suite.
 #define KV_E2E_RACE_SECONDS "120"
 
+using namespace kv;
+
 namespace {
 std::vector<nlohmann::json> trace_lines(const std::string& path) {
     std::vector<nlohmann::json> out;

@@ -12,6 +12,8 @@
 #include "platform/store/KeyValueStore.h"
 #include "support/LoopbackHttpServer.h"
 
+using namespace kv;
+
 namespace {
 std::vector<nlohmann::json> json_lines(const std::string& path) {
     std::vector<nlohmann::json> out;

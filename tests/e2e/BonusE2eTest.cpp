@@ -13,6 +13,8 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/store/KeyValueStore.h"
 
+using namespace kv;
+
 namespace {
 std::vector<nlohmann::json> trace_of(const std::string& path) {
     std::vector<nlohmann::json> out;

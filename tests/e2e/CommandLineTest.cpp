@@ -5,6 +5,8 @@
 #include "RunHelpers.h"
 #include "platform/store/KeyValueStore.h"
 
+using namespace kv;
+
 TEST(CommandLine, BadOptionsPrintUsageAndExitTwo) {
     for (const char* args :
          {"--bogus", "--seed", "--seed x", "--frames 0", "--window 10", "--screenshot 3"}) {

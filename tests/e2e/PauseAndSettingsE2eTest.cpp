@@ -18,6 +18,8 @@
 #include "RunHelpers.h"
 #include "platform/store/KeyValueStore.h"
 
+using namespace kv;
+
 namespace {
 // Screen pixels of the race screen at 540 x 960.
 constexpr int kPlay[2] = {270, 750};

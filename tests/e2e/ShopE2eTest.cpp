@@ -12,6 +12,8 @@
 #include "RunHelpers.h"
 #include "platform/store/KeyValueStore.h"
 
+using namespace kv;
+
 namespace {
 std::vector<nlohmann::json> shop_trace(const std::string& path) {
     std::vector<nlohmann::json> out;

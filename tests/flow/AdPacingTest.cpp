@@ -8,6 +8,8 @@
 #include "flow/UiManager2.h"
 #include "race/RegisterGameTypes.h"
 
+using namespace kv;
+
 namespace {
 std::time_t local(int y, int mo, int d, int h, int mi, int s) {
     std::tm tm{};

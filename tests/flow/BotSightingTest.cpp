@@ -10,6 +10,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
+using namespace kv;
+
 TEST(BotSighting, RememberedAnswersStayThoseOfAFreshLookUp) {
     World w;
     w.make_current();

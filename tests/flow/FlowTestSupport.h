@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/ui/UiSystem.h"
 #include "support/LogLines.h"
 #include "support/SceneHarness.h"

@@ -11,6 +11,8 @@
 #include "services/GoogleAdsController.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 // A test that opens a scene by name gets the game a player gets: the splash's long-lived objects
 // come along into every later scene (the bonus level has no sound manager of its own, so without
 // them it would play silent), and the assets' settings are in place.

@@ -10,6 +10,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 const char* kManager =
     R"({"objects": [{"id": "gm", "name": "GameManager", "components": [{"type": "GameManager"}]}]})";

@@ -9,6 +9,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 // A race screen worked by a bot of the given seed.
 struct Bot {

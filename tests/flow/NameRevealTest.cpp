@@ -12,6 +12,8 @@
 #include "platform/ui/Text.h"
 #include "race/RegisterGameTypes.h"
 
+using namespace kv;
+
 namespace {
 GameObject* card_child(SceneHarness& h, int card, int child) {
     GameObject* c = h.object("ai_card_" + std::to_string(card));

@@ -12,6 +12,8 @@
 #include "platform/ui/Text.h"
 #include "race/RegisterGameTypes.h"
 
+using namespace kv;
+
 namespace {
 void tap(SceneHarness& h, float x, float y) {
     h.pointer(x, y, true);

@@ -13,6 +13,8 @@
 #include "platform/store/Prefs.h"
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -17,6 +17,8 @@
 #include "platform/ui/Text.h"
 #include "race/RegisterGameTypes.h"
 
+using namespace kv;
+
 namespace {
 const char* kScreens = "tests/fixtures/flow/RaceScreens.json";
 

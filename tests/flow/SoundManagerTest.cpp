@@ -13,6 +13,8 @@
 #include "support/LogLines.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 using namespace audio_test;
 
 namespace {

@@ -9,6 +9,8 @@
 #include "platform/scene_io/SceneManager.h"
 #include "race/RegisterGameTypes.h"
 
+using namespace kv;
+
 namespace {
 const char* kSplash = R"({"objects": [
     {"id": "gm", "components": [{"type": "GameManager"}]},

@@ -19,6 +19,8 @@
 #include "platform/ui/Text.h"
 #include "race/RegisterGameTypes.h"
 
+using namespace kv;
+
 namespace {
 const char* kWinScreens = "tests/fixtures/flow/RaceScreens.json";
 

@@ -25,6 +25,8 @@
 #include "support/ErrorLines.h"
 #include "support/LogLines.h"
 
+using namespace kv;
+
 namespace {
 
 using C = ConstaneGame;

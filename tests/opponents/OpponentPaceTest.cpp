@@ -11,6 +11,8 @@
 #include "race/SubLevelDetails.h"
 #include "support/RaceRun.h"
 
+using namespace kv;
+
 TEST(OpponentPace, TheBotWinsAndTheBestOpponentFinishesWithinAFewTenthsOfItsTime) {
     const struct {
         int level;  // stored, 0-based

@@ -5,6 +5,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 // A hero at z = hero_z and a block at z = 0 whose end lies at z = 10.
 const char* kFixture = R"({"objects": [

@@ -8,6 +8,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 // A hero off the centre line and a camera behind and above it, also off the centre line.
 const char* kFollow = R"({"objects": [

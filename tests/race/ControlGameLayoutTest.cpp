@@ -15,6 +15,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 using nlohmann::json;
 namespace fx = layout_fixture;
 using C = ConstaneGame;

@@ -22,6 +22,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 using nlohmann::json;
 namespace fx = layout_fixture;
 

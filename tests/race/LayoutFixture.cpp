@@ -2,6 +2,8 @@
 
 #include <cassert>
 
+using namespace kv;
+
 using nlohmann::json;
 
 namespace layout_fixture {

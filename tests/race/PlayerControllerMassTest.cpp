@@ -5,6 +5,8 @@
 #include "platform/ui/Image.h"
 #include "race/PlayerControllerTestSupport.h"
 
+using namespace kv;
+
 TEST(PlayerControllerCollect, TakesRedDumbbellsInReachUpToTheCapacity) {
     struct Case {
         float mass;

@@ -11,6 +11,8 @@
 #include "platform/store/Prefs.h"
 #include "race/PlayerControllerTestSupport.h"
 
+using namespace kv;
+
 namespace {
 // One motion step from a clear spot on the ground, away from the blocks.
 struct Moved {

@@ -7,6 +7,8 @@
 #include "platform/render/SkinnedMeshRenderer.h"
 #include "race/PlayerControllerTestSupport.h"
 
+using namespace kv;
+
 namespace {
 // The hero right behind its block (the ray reaches the block's back face at z 4.5).
 HeroStage& behind_block(HeroStage& s, int kind, float mass, float H = 0.2f) {

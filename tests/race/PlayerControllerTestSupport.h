@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
 #include "platform/core/World.h"

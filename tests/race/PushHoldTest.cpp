@@ -10,6 +10,8 @@
 #include "race/BoxPush.h"
 #include "race/RealRace.h"
 
+using namespace kv;
+
 namespace {
 Vec2 stick_at(float degrees_right) {
     const float a = glm::radians(degrees_right);

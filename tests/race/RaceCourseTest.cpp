@@ -7,6 +7,8 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "race/RealRace.h"
 
+using namespace kv;
+
 namespace {
 // The walls' inner faces stand at x = +-7; a racer's capsule is 0.5 wide on each side.
 constexpr float kInsideWalls = 7.0f - 0.5f + 0.01f;

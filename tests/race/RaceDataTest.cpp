@@ -12,6 +12,8 @@
 #include "support/PerTestDir.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 using C = ConstaneGame;
 

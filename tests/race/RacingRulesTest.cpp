@@ -8,6 +8,8 @@
 #include "race/RegisterGameTypes.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 using C = ConstaneGame;
 namespace R = RacingRules;

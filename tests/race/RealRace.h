@@ -11,6 +11,7 @@
 
 #include "flow/StoreKeys.h"
 #include "flow/UiManager2.h"
+#include "game/EngineNames.h"
 #include "opponents/AiPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Trace.h"

@@ -10,6 +10,8 @@
 #include "services/FirebaseControl.h"
 #include "support/LoopbackHttpServer.h"
 
+using namespace kv;
+
 namespace {
 nlohmann::json source(const std::string& s, nlohmann::json extra = nlohmann::json::object()) {
     extra["source"] = s;

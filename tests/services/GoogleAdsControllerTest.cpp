@@ -16,6 +16,8 @@
 #include "race/RegisterGameTypes.h"
 #include "services/GoogleAdsController.h"
 
+using namespace kv;
+
 namespace {
 const char* kController = R"({"objects": [
   {"id": "ads", "name": "GoogleAdsController", "components": [{"type": "GoogleAdsController"}]}]})";

@@ -11,6 +11,8 @@
 #include "services/NotificationManager.h"
 #include "support/LocalTime.h"
 
+using namespace kv;
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -14,6 +14,7 @@
 
 #include <unistd.h>
 
+#include "game/EngineNames.h"
 #include "platform/app/OnlineServices.h"
 #include "platform/core/Application.h"
 #include "platform/core/Log.h"
@@ -40,7 +41,7 @@ protected:
     void TearDown() override {
         stop();
         log.stop();
-        Settings::set_json(nlohmann::json::object());
+        kv::Settings::set_json(nlohmann::json::object());
         WallClock::set_source(nullptr);
         Application::reset();
         std::filesystem::remove_all(dir);
@@ -52,14 +53,14 @@ protected:
         stop();
         h = std::make_unique<SceneHarness>(register_game_types);
         settings["clock"] = {{"start_unix_ms", now_ms}};
-        Settings::set_json(settings);
-        open_online_services(h->loop(), dir);
+        kv::Settings::set_json(settings);
+        kv::open_online_services(h->loop(), dir);
         ASSERT_TRUE(h->load_scene("Splash")) << h->last_error();
     }
     /// Ends the app as it ends: services closed before the world goes.
     void stop() {
         if (!h) return;
-        close_online_services();
+        kv::close_online_services();
         h.reset();
         MainThreadQueue::clear();
     }

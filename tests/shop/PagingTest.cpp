@@ -10,6 +10,8 @@
 #include "shop/Timer.h"
 #include "shop/TouchController.h"
 
+using namespace kv;
+
 namespace {
 constexpr float kPagerY = 925.0f;  // a row of the outer pager below the cards (screen pixels)
 

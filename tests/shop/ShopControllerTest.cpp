@@ -11,6 +11,8 @@
 #include "shop/ShopController.h"
 #include "shop/ShopTestSupport.h"
 
+using namespace kv;
+
 namespace {
 std::string hero_status(SceneHarness& h, int i) {
     const std::string k = std::to_string(i);

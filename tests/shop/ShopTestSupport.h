@@ -5,6 +5,7 @@
 #include <string>
 
 #include "flow/FlowTestSupport.h"
+#include "game/EngineNames.h"
 #include "platform/ui/Text.h"
 #include "race/RegisterGameTypes.h"
 

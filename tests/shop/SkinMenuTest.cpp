@@ -7,6 +7,8 @@
 #include "shop/ShopTestSupport.h"
 #include "shop/manageskin.h"
 
+using namespace kv;
+
 namespace {
 // Opens a fresh shop (the first-run defaults written by its GameManager) and its skin menu.
 manageskin* open_skins(SceneHarness& h, int coin) {

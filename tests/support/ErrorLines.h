@@ -8,7 +8,7 @@
 struct ErrorLines : private LogLines {
     std::vector<std::string>& lines = errors;
 
-    ErrorLines() : LogLines(LogLevel::error) {}
+    ErrorLines() : LogLines(kv::LogLevel::error) {}
     using LogLines::stop;
     using LogLines::text;
 };

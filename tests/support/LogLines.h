@@ -6,6 +6,7 @@
 #include <string_view>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Log.h"
 
 class LogLines {
@@ -15,13 +16,13 @@ public:
     std::vector<std::string> errors;  // the kept error lines
 
     /// Keeps the lines of `lowest` and the levels above it.
-    explicit LogLines(LogLevel lowest = LogLevel::info) {
+    explicit LogLines(kv::LogLevel lowest = kv::LogLevel::info) {
         if (quiet_count()++ == 0) Log::set_stderr_enabled(false);
         Log::flush_repeats();  // each test sees its lines from the first one on
-        sink_ = Log::add_sink([this, lowest](LogLevel level, std::string_view line) {
+        sink_ = Log::add_sink([this, lowest](kv::LogLevel level, std::string_view line) {
             if (level < lowest) return;
             lines.emplace_back(line);
-            (level == LogLevel::error ? errors : infos).emplace_back(line);
+            (level == kv::LogLevel::error ? errors : infos).emplace_back(line);
         });
     }
     ~LogLines() { stop(); }

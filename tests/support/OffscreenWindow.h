@@ -5,14 +5,15 @@
 #include <cstdlib>
 #include <memory>
 
+#include "game/EngineNames.h"
 #include "platform/app/Window.h"
 
 /// `gles`: an OpenGL ES 3.0 context, which phones run, instead of desktop GL 3.3 core.
-inline Result<std::unique_ptr<Window>> open_offscreen_window(bool gles = false) {
+inline Result<std::unique_ptr<kv::Window>> open_offscreen_window(bool gles = false) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    WindowConfig cfg;
+    kv::WindowConfig cfg;
     cfg.hidden = true;
     cfg.vsync = false;
     cfg.gles = gles;
-    return Window::open(cfg);
+    return kv::Window::open(cfg);
 }

@@ -12,6 +12,7 @@
 #include "autoplay/SwingBot.h"
 #include "flow/StoreKeys.h"
 #include "flow/UiManager2.h"
+#include "game/EngineNames.h"
 #include "opponents/AiPlayer.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Time.h"
@@ -47,7 +48,7 @@ inline Result run(int level, uint64_t seed, bool bot, double max_seconds = 300.0
     HeroBot hero_bot;
     SwingBot swing_bot;
     if (bot)
-        h.loop().add_hook(FramePhase::input, [&hero_bot, &swing_bot](float) {
+        h.loop().add_hook(kv::FramePhase::input, [&hero_bot, &swing_bot](float) {
             const bool on_screen = GameObject::find_object_of_type<Joystick>() != nullptr;
             if (on_screen) swing_bot.poll();
             if (!on_screen || !hero_bot.poll()) {

@@ -20,6 +20,8 @@
 #include "platform/scene_io/SceneManager.h"
 #include "platform/store/Prefs.h"
 
+using namespace kv;
+
 struct SceneHarness::Pending {
     bool has_pointer = false;
     Vec2 pointer{0.0f};

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "game/EngineNames.h"
 #include "platform/app/Engine.h"
 #include "platform/app/FrameLoop.h"
 #include "platform/core/GameObject.h"
@@ -62,16 +63,16 @@ public:
     }
 
     World& world() { return engine_->world(); }
-    FrameLoop& loop() { return engine_->loop(); }
-    KeyValueStore& store() { return *engine_->store(); }
-    Engine& engine() { return *engine_; }
+    kv::FrameLoop& loop() { return engine_->loop(); }
+    kv::KeyValueStore& store() { return *engine_->store(); }
+    kv::Engine& engine() { return *engine_; }
     /// The temporary data folder of this harness.
     const std::string& data_dir() const { return dir_; }
     /// Closes and reopens the store file (persistence tests).
     void reopen_store();
 
 private:
-    std::unique_ptr<Engine> engine_;
+    std::unique_ptr<kv::Engine> engine_;
     std::string dir_;
     std::string error_;
     HarnessBoot boot_;

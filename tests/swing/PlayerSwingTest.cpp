@@ -9,6 +9,8 @@
 #include "platform/store/Prefs.h"
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 namespace {
 float yaw_of(GameObject* go) {
     float y = std::fmod(go->transform()->euler_angles().y + 360.0f, 360.0f);

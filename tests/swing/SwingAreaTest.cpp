@@ -8,6 +8,8 @@
 #include "platform/core/Time.h"
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 namespace {
 constexpr float kDt = 1.0f / 60.0f;
 

@@ -17,6 +17,8 @@
 #include "swing/PlayerSwing.h"
 #include "swing/SwingArea.h"
 
+using namespace kv;
+
 namespace {
 struct GapScene {
     SceneHarness h{register_game_types};

@@ -15,6 +15,8 @@
 #include "swing/SwingArea.h"
 #include "swing/SwingAreaControl.h"
 
+using namespace kv;
+
 TEST(SwingLevels, ShownLevelsFiveAndElevenCarryTheSwingAndEveryOtherRaceKeepsItsScene) {
     for (int level : {4, 10})
         EXPECT_EQ(LoadingControl::target_scene(TYPE_LOADING::GAME_PLAY, level), "GamePlaySwing");

@@ -2,6 +2,8 @@
 
 #include "platform/ads/AdNetwork.h"
 
+namespace kv {
+
 void AdBase::start_load(const AdRequest&) {
     if (state_ == State::destroyed) return;
     state_ = State::loading;
@@ -14,3 +16,5 @@ void AdBase::destroy() {
     on_destroy();
     state_ = State::destroyed;
 }
+
+}  // namespace kv

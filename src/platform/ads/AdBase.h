@@ -10,6 +10,8 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/ads/AdTypes.h"
 
+namespace kv {
+
 class AdBase : public std::enable_shared_from_this<AdBase> {
 public:
     enum class State { created, loading, loaded, failed, showing, used, destroyed };
@@ -57,3 +59,5 @@ private:
     std::string unit_id_;
     double loaded_at_ = 0.0;
 };
+
+}  // namespace kv

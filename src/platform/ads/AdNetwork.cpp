@@ -11,6 +11,8 @@
 #include "platform/core/World.h"
 #include "platform/core/Trace.h"
 
+namespace kv {
+
 namespace {
 struct PendingLoad {
     std::weak_ptr<AdBase> ad;
@@ -177,3 +179,5 @@ void AdNetwork::flush() {
 std::thread::id AdNetwork::worker_id() {
     return worker().id();
 }
+
+}  // namespace kv

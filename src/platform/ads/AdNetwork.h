@@ -12,6 +12,8 @@
 #include "platform/ads/AdSettings.h"
 #include "platform/ads/AdTypes.h"
 
+namespace kv {
+
 class AdBase;
 
 class AdNetwork {
@@ -48,3 +50,5 @@ private:
     static void finish_due_loads();
     static void finish_load(AdBase& ad, const std::optional<AdError>& error);
 };
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
+namespace kv {
+
 namespace {
 constexpr AdFormat kFormats[] = {AdFormat::banner, AdFormat::interstitial, AdFormat::rewarded,
                                  AdFormat::app_open};
@@ -80,3 +82,5 @@ AdSettings AdSettings::from_settings() {
     read_number("ads.rewarded.length", 5.0, 30.0, "between 5 and 30 s", s.rewarded_length);
     return s;
 }
+
+}  // namespace kv

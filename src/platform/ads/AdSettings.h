@@ -21,6 +21,8 @@
 
 #include "platform/ads/AdTypes.h"
 
+namespace kv {
+
 struct AdFormatSettings {
     std::string unit_id;
     double latency = 0.8;
@@ -44,3 +46,5 @@ struct AdSettings {
     /// Reads the settings file's "ads" section, checking every value.
     static AdSettings from_settings();
 };
+
+}  // namespace kv

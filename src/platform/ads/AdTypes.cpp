@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 const char* ad_format_name(AdFormat format) {
     switch (format) {
         case AdFormat::banner: return "banner";
@@ -21,3 +23,5 @@ AdSize AdSize::anchored_adaptive(int width, AdOrientation orientation) {
     s.height = std::clamp(int(w * 0.15f + 0.5f), 50, 90);
     return s;
 }
+
+}  // namespace kv

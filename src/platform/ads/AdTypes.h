@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 enum class AdFormat { banner, interstitial, rewarded, app_open };
 
 /// "banner", "interstitial", "rewarded" or "app_open" (settings keys and trace fields).
@@ -89,3 +91,5 @@ public:
 private:
     std::vector<Handler> handlers_;
 };
+
+}  // namespace kv

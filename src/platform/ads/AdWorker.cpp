@@ -1,5 +1,7 @@
 #include "platform/ads/AdWorker.h"
 
+namespace kv {
+
 AdWorker::AdWorker() : thread_([this] { loop(); }) {}
 
 AdWorker::~AdWorker() {
@@ -40,3 +42,5 @@ void AdWorker::loop() {
         if (stop_) return;
     }
 }
+
+}  // namespace kv

@@ -9,6 +9,8 @@
 #include <thread>
 #include <vector>
 
+namespace kv {
+
 class AdWorker {
 public:
     AdWorker();
@@ -32,3 +34,5 @@ private:
     bool stop_ = false;
     std::thread thread_;
 };
+
+}  // namespace kv

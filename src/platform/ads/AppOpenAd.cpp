@@ -1,5 +1,7 @@
 #include "platform/ads/AppOpenAd.h"
 
+namespace kv {
+
 void AppOpenAd::load(std::string unit_id, AdOrientation orientation, const AdRequest& request,
                      LoadCallback done) {
     std::shared_ptr<AppOpenAd> ad(new AppOpenAd(std::move(unit_id), orientation, std::move(done)));
@@ -33,3 +35,5 @@ void AppOpenAd::load_finished(const std::optional<AdError>& error) {
         error ? nullptr : std::static_pointer_cast<AppOpenAd>(shared_from_this());
     AdNetwork::raise([done, self, error] { done(self, error); });
 }
+
+}  // namespace kv

@@ -4,6 +4,8 @@
 // ads.app_open.expiry_hours (4 h) is stale: showing it fails to present.
 #include "platform/ads/FullScreenAd.h"
 
+namespace kv {
+
 class AppOpenAd : public FullScreenAd {
 public:
     /// Answer of a load: the loaded ad, or null and the error.
@@ -45,3 +47,5 @@ private:
     AdOrientation orientation_;
     LoadCallback done_;
 };
+
+}  // namespace kv

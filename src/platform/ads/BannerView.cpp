@@ -11,6 +11,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/RectLayout.h"
 
+namespace kv {
+
 std::shared_ptr<BannerView> BannerView::create(std::string unit_id, AdSize size,
                                                AdPosition position) {
     return std::shared_ptr<BannerView>(new BannerView(std::move(unit_id), size, position));
@@ -96,3 +98,5 @@ void BannerView::pressed() {
     raise_event(on_ad_closed);
     AdNetwork::flush();
 }
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/ads/AdBase.h"
 #include "platform/core/Ref.h"
 
+namespace kv {
+
 class GameObject;
 
 class BannerView : public AdBase {
@@ -52,3 +54,5 @@ private:
     bool impression_ = false;  // recorded for the current load
     Ref<GameObject> strip_;
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include "platform/ads/HouseAdOverlay.h"
 #include "platform/core/Trace.h"
 
+namespace kv {
+
 void FullScreenAd::present() {
     if (state_ == State::destroyed) return;
     if (state_ != State::loaded) {
@@ -30,3 +32,5 @@ void FullScreenAd::refuse(const AdError& error) {
 void FullScreenAd::on_destroy() {
     HouseAdOverlay::take_down(this);
 }
+
+}  // namespace kv

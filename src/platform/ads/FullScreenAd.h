@@ -5,6 +5,8 @@
 // a new one must be loaded.
 #include "platform/ads/AdBase.h"
 
+namespace kv {
+
 class FullScreenAd : public AdBase {
 public:
     /// Seconds from the show until the close button appears; for a rewarded ad, the video's
@@ -33,3 +35,5 @@ protected:
 private:
     friend class HouseAdOverlay;
 };
+
+}  // namespace kv

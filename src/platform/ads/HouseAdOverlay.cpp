@@ -18,6 +18,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Text.h"
 
+namespace kv {
+
 namespace {
 struct Showing {
     std::shared_ptr<FullScreenAd> ad;
@@ -179,3 +181,5 @@ void HouseAdOverlay::reset() {
     shows() = 0;
     Pause::set(PauseReason::ad, false);
 }
+
+}  // namespace kv

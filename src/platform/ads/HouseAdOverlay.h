@@ -7,6 +7,8 @@
 // a pointer presses them as any other. One full-screen ad at a time. Main thread only.
 #include <memory>
 
+namespace kv {
+
 class FullScreenAd;
 
 class HouseAdOverlay {
@@ -37,3 +39,5 @@ public:
     /// Forgets the overlay (a new run of the app).
     static void reset();
 };
+
+}  // namespace kv

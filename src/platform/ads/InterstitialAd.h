@@ -3,6 +3,8 @@
 // (settings: ads.interstitial.close_after, at most 5 s).
 #include "platform/ads/ListenedFullScreenAd.h"
 
+namespace kv {
+
 class InterstitialAd : public ListenedFullScreenAd {
 public:
     /// A new, unloaded interstitial for an ad unit.
@@ -15,3 +17,5 @@ private:
     explicit InterstitialAd(std::string unit_id)
         : ListenedFullScreenAd(AdFormat::interstitial, std::move(unit_id)) {}
 };
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 // load, opening, closed, failed to show, impression), raised at the overlay's moments.
 #include "platform/ads/FullScreenAd.h"
 
+namespace kv {
+
 class ListenedFullScreenAd : public FullScreenAd {
 public:
     AdEvent<> on_ad_loaded;
@@ -32,3 +34,5 @@ private:
     void impression() override { raise_event(on_ad_did_record_impression); }
     void dismissed() override { raise_event(on_ad_closed); }
 };
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 void MobileAds::initialize(std::function<void(const InitializationStatus&)> on_complete) {
     AdNetwork::initialize(std::move(on_complete));
 }
@@ -10,3 +12,5 @@ void MobileAds::initialize(std::function<void(const InitializationStatus&)> on_c
 MobileAds::Options& MobileAds::options() {
     return World::current_state<Options>();
 }
+
+}  // namespace kv

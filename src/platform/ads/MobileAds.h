@@ -7,6 +7,8 @@
 
 #include "platform/ads/AdTypes.h"
 
+namespace kv {
+
 class MobileAds {
 public:
     /// Whether the app pauses while a full-screen ad covers it on iOS; no effect elsewhere.
@@ -28,3 +30,5 @@ private:
     // The options of the current world's run.
     static Options& options();
 };
+
+}  // namespace kv

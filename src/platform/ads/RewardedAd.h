@@ -3,6 +3,8 @@
 // ads.rewarded.length, 5 to 30 s). Closed early, it pays nothing.
 #include "platform/ads/ListenedFullScreenAd.h"
 
+namespace kv {
+
 class RewardedAd : public ListenedFullScreenAd {
 public:
     /// A new, unloaded rewarded ad for an ad unit.
@@ -21,3 +23,5 @@ private:
         : ListenedFullScreenAd(AdFormat::rewarded, std::move(unit_id)) {}
     void reward_earned(const AdReward& r) override { raise_event(on_user_earned_reward, r); }
 };
+
+}  // namespace kv

@@ -4,6 +4,8 @@
 
 #include "platform/core/Assets.h"
 
+namespace kv {
+
 namespace anim_json {
 
 Result<std::string> read_file(const std::string& file) {
@@ -22,3 +24,5 @@ std::string display_name(const std::string& file) {
 
 
 }  // namespace anim_json
+
+}  // namespace kv

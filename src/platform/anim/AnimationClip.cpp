@@ -9,6 +9,8 @@
 #include "platform/anim/AnimJson.h"
 #include "platform/core/JsonFields.h"
 
+namespace kv {
+
 using nlohmann::json;
 
 namespace {
@@ -142,3 +144,5 @@ PartOffset AnimationClip::sample(size_t i, float t) const {
     if (!track.scale.empty()) o.scale = sample_vec3(track.scale, t, smooth_);
     return o;
 }
+
+}  // namespace kv

@@ -18,6 +18,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
 
+namespace kv {
+
 /// The pose of one part relative to its rest pose.
 struct PartOffset {
     Vec3 position{0.0f};
@@ -67,3 +69,5 @@ private:
     bool smooth_ = true;
     std::vector<ClipTrack> tracks_;
 };
+
+}  // namespace kv

@@ -13,6 +13,8 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 
 // The first transform named `name` below `root` (depth first), not `root` itself.
@@ -296,3 +298,5 @@ void Animator::apply_pose() {
         part->set_local_scale(scale);
     }
 }
+
+}  // namespace kv

@@ -19,6 +19,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 class AnimatorController;
 class World;
 
@@ -94,3 +96,5 @@ struct FieldTraits<std::shared_ptr<AnimatorController>> {
                        LoadContext& c);
     static void remap(std::shared_ptr<AnimatorController>&, const RemapTable&) {}
 };
+
+}  // namespace kv

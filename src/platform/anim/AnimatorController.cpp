@@ -11,6 +11,8 @@
 #include "platform/core/JsonFields.h"
 #include "platform/core/Log.h"
 
+namespace kv {
+
 using nlohmann::json;
 
 namespace {
@@ -180,3 +182,5 @@ Result<std::shared_ptr<AnimatorController>> AnimatorController::from_text(const 
     }
     return c;
 }
+
+}  // namespace kv

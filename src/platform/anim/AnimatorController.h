@@ -21,6 +21,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class AnimationClip;
 
 class AnimatorController {
@@ -84,3 +86,5 @@ private:
     int default_state_ = -1;
     float fade_ = default_fade;
 };
+
+}  // namespace kv

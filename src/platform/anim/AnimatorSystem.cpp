@@ -7,6 +7,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 // A world's animators. Raw pointers are safe here: an animator removes itself before it is
 // deleted, and the list outlives the world's objects.
@@ -45,3 +47,5 @@ void AnimatorSystem::step(float dt) {
 void register_anim_types(Registry& r) {
     r.add<Animator>("Animator");
 }
+
+}  // namespace kv

@@ -3,6 +3,9 @@
 // step 5 (after the navigation agents move). Animators join their world's list when they become
 // active and leave it when they become inactive or are destroyed, so the step never searches the
 // scene. Main thread only.
+
+namespace kv {
+
 class Animator;
 class Registry;
 class World;
@@ -21,3 +24,5 @@ public:
 
 /// Registers the anim module's component types (Animator).
 void register_anim_types(Registry& r);
+
+}  // namespace kv

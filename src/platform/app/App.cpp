@@ -31,6 +31,8 @@
 #define KV_SOURCE_DIR "."
 #endif
 
+namespace kv {
+
 namespace {
 // The assets folder: beside the executable's source tree, or ./assets.
 std::string find_assets() {
@@ -133,3 +135,5 @@ int run_app(int argc, const char* const* argv, const GameHooks& game) {
     Log::open_file("");
     return status;
 }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 
 #include "platform/input/Input.h"
 
+namespace kv {
+
 class Registry;
 
 class FrameLoop;
@@ -28,3 +30,5 @@ int run_app(int argc, const char* const* argv, const GameHooks& game);
 void register_engine_types(Registry& r);
 /// Connects every engine system to the frame loop (physics, tweens, navigation, animation, ui).
 void install_engine_systems(FrameLoop& loop);
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include <cerrno>
 #include <cstdlib>
 
+namespace kv {
+
 namespace {
 bool to_long(const std::string& s, long long& out) {
     if (s.empty()) return false;
@@ -115,3 +117,5 @@ Result<CommandLine> CommandLine::parse(int argc, const char* const* argv) {
     }
     return c;
 }
+
+}  // namespace kv

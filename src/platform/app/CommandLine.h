@@ -8,6 +8,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 struct CommandLine {
     bool headless = false;
     std::string data_dir;  // empty: $XDG_DATA_HOME/kestrovan (or ~/.local/share/kestrovan)
@@ -31,3 +33,5 @@ struct CommandLine {
     /// The usage text.
     static std::string usage();
 };
+
+}  // namespace kv

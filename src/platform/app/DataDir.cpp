@@ -10,6 +10,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace kv {
+
 Result<std::string> resolve_data_dir(const std::string& option) {
     std::string dir = option;
     if (dir.empty()) {
@@ -47,3 +49,5 @@ Result<std::shared_ptr<DataDirLock>> DataDirLock::take(const std::string& dir) {
 DataDirLock::~DataDirLock() {
     ::close(fd_);
 }
+
+}  // namespace kv

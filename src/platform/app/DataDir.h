@@ -6,6 +6,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 /// The data folder for a --data-dir value (empty: the default), created if missing.
 Result<std::string> resolve_data_dir(const std::string& option);
 
@@ -23,3 +25,5 @@ private:
     explicit DataDirLock(int fd) : fd_(fd) {}
     int fd_;
 };
+
+}  // namespace kv

@@ -17,6 +17,8 @@
 #include "platform/scene_io/SceneManager.h"
 #include "platform/store/Prefs.h"
 
+namespace kv {
+
 Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     // Settings kept in place are those set before this engine (outside any world, in a test).
     nlohmann::json kept = Settings::all();
@@ -93,3 +95,5 @@ Status Engine::boot(const std::string& scene) {
     if (!s || scene.empty() || scene == first) return s;
     return load_scene_now(scene);
 }
+
+}  // namespace kv

@@ -1,6 +1,6 @@
 #pragma once
 // Engine: the booted engine of one run: the world, its frame loop with every system hooked in,
-// the progress store and the process-wide state those systems read (assets root, settings, build
+// the progress store, the assets root and the world's state those systems read (settings, build
 // list, clock, random stream, audio). The app and the tests boot through this one class, so a
 // test runs the engine that players run. One Engine at a time; it makes its world current.
 #include <cstdint>
@@ -12,6 +12,8 @@
 #include "platform/core/Result.h"
 #include "platform/core/World.h"
 #include "platform/store/KeyValueStore.h"
+
+namespace kv {
 
 class Registry;
 
@@ -60,3 +62,5 @@ private:
     std::unique_ptr<World> world_;
     std::unique_ptr<FrameLoop> loop_;
 };
+
+}  // namespace kv

@@ -14,6 +14,8 @@
 #include "platform/ui/UiSystem.h"
 #include "platform/ui/UiTypes.h"
 
+namespace kv {
+
 // Each engine module registers its component types here and hooks its systems into the frame
 // loop at the phase its work belongs to (the order itself is FrameLoop's).
 
@@ -44,3 +46,5 @@ void install_engine_systems(FrameLoop& loop) {
     // Sound moves on once the frame's game logic has started or stopped its voices.
     loop.add_hook(FramePhase::end_of_frame, [](float dt) { AudioSystem::current().update(dt); });
 }
+
+}  // namespace kv

@@ -9,6 +9,8 @@
 #include "platform/input/Input.h"
 #include "platform/scene_io/SceneManager.h"
 
+namespace kv {
+
 void FrameLoop::add_hook(FramePhase phase, std::function<void(float)> hook) {
     hooks_[int(phase)].push_back(std::move(hook));
 }
@@ -80,3 +82,5 @@ void FrameLoop::frame(float dt) {
     // 8. Render.
     run(FramePhase::render, dt);
 }
+
+}  // namespace kv

@@ -21,6 +21,8 @@
 #include <functional>
 #include <vector>
 
+namespace kv {
+
 class World;
 
 enum class FramePhase {
@@ -60,3 +62,5 @@ private:
     float accumulator_ = 0.0f;
     long frames_ = 0;
 };
+
+}  // namespace kv

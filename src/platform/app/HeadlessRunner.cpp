@@ -6,6 +6,8 @@
 #include "platform/core/World.h"
 #include "platform/input/Input.h"
 
+namespace kv {
+
 namespace {
 // The window the current world's run draws into (none when headless).
 struct RunWindow {
@@ -39,3 +41,5 @@ int run_headless(FrameLoop& loop, const RunOptions& o) {
     for (long i = 0; i < limit && !Application::quit_requested(); ++i) loop.frame(kDt);
     return 0;
 }
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/core/Pause.h"
 #include "platform/core/Trace.h"
 
+namespace kv {
+
 namespace {
 void set_background(bool on) {
     if (Pause::has(PauseReason::background) == on) return;
@@ -78,3 +80,5 @@ bool InputPump::apply(const WindowEvent& e, EventInput& in) {
     }
     return true;
 }
+
+}  // namespace kv

@@ -4,6 +4,8 @@
 // the UI has an input field focused, and off again after.
 #include "platform/input/EventInput.h"
 
+namespace kv {
+
 class Window;
 struct WindowEvent;
 
@@ -20,3 +22,5 @@ private:
     EventInput events_;
     bool text_input_on_ = false;
 };
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/core/WallClock.h"
 #include "platform/notify/Notifications.h"
 
+namespace kv {
+
 void open_online_services(FrameLoop& loop, const std::string& data_dir) {
     const int64_t start = Settings::get<int64_t>("clock.start_unix_ms", 0);
     if (start > 0)
@@ -25,3 +27,5 @@ void close_online_services() {
     Notifications::close();
     Backend::close();
 }
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 // per frame (in the input phase, so they run while the game is paused too), closed at the end.
 #include <string>
 
+namespace kv {
+
 class FrameLoop;
 
 /// Opens the back end and the notifications and adds their per-frame poll to the loop. The
@@ -11,3 +13,5 @@ class FrameLoop;
 void open_online_services(FrameLoop& loop, const std::string& data_dir);
 /// Cancels what is in flight and waits for the worker threads.
 void close_online_services();
+
+}  // namespace kv

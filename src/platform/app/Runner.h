@@ -5,6 +5,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv {
+
 class FrameLoop;
 class Window;
 
@@ -27,3 +29,5 @@ bool quit_requested();
 /// The window of the windowed runner (null when headless); renderers and screenshots use it.
 void set_active_window(Window* w);
 Window* active_window();
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 
 #include <dlfcn.h>
 
+namespace kv {
+
 namespace {
 // SDL2 and the X11, Wayland and sound libraries behind it are opened with the first window, not
 // at process start: a headless run never opens one, and linking them cost every start several
@@ -311,3 +313,5 @@ std::string Window::gl_description() const {
     const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
     return fmt::format("{} / {}", version ? version : "?", renderer ? renderer : "?");
 }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 struct WindowConfig {
     std::string title = "Kestrovan";
     int width = 540;  // portrait by default
@@ -84,3 +86,5 @@ private:
     explicit Window(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace kv

@@ -9,6 +9,8 @@
 #include "platform/render/RenderSystem.h"
 #include "platform/render/SceneTarget.h"
 
+namespace kv {
+
 WindowFrame::WindowFrame() = default;
 WindowFrame::~WindowFrame() {
     for (void* sync : drawn_)
@@ -52,3 +54,5 @@ void WindowFrame::render(int width, int height) {
     ui_->draw(width, height, scene_->frame().camera);
     drawn_[1] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
+
+}  // namespace kv

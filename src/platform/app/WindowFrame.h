@@ -9,6 +9,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class RenderSystem;
 class SceneTarget;
 class WindowUiPass;
@@ -45,3 +47,5 @@ private:
     void* drawn_[2] = {nullptr,
                        nullptr};  // GLsync after the last two frames' commands, older first
 };
+
+}  // namespace kv

@@ -13,6 +13,8 @@
 #include "platform/ui/UiDrawItem.h"
 #include "platform/ui/UiSystem.h"
 
+namespace kv {
+
 namespace {
 
 const Vec4 kMissingSprite{1.0f, 0.0f, 1.0f, 1.0f};  // magenta, as for missing materials
@@ -202,3 +204,5 @@ void WindowUiPass::draw(int width, int height, const CameraView& camera) {
     }
     p.batch.end();
 }
+
+}  // namespace kv

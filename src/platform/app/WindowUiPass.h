@@ -8,6 +8,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class TextureCache;
 struct CameraView;
 
@@ -30,3 +32,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace kv

@@ -16,6 +16,8 @@
 #include "platform/render/RenderScale.h"
 #include "platform/render/Screenshot.h"
 
+namespace kv {
+
 namespace {
 // Screenshots requested on the command line, taken in game-time order.
 class ScreenshotQueue {
@@ -127,3 +129,5 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
     set_active_window(nullptr);
     return 0;
 }
+
+}  // namespace kv

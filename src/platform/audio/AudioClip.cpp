@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 
 std::string lower_extension(const std::string& path) {
@@ -199,3 +201,5 @@ Status AudioClip::save(const std::string& path) const {
     }
     return Ok{};
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include "platform/core/FieldTraits.h"
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class AudioClip {
 public:
     /// Decodes a WAV, OGG Vorbis or FLAC file; the error names the file and the cause.
@@ -61,3 +63,5 @@ struct FieldTraits<std::shared_ptr<AudioClip>> {
     static Status read(const nlohmann::json& j, std::shared_ptr<AudioClip>& v, LoadContext& c);
     static void remap(std::shared_ptr<AudioClip>&, const RemapTable&) {}
 };
+
+}  // namespace kv

@@ -19,6 +19,8 @@
 #include "platform/audio/AudioDeviceState.h"
 #include "platform/core/Log.h"
 
+namespace kv {
+
 namespace {
 
 ALCdevice* alc_device_of(const AudioDeviceState& s) {
@@ -268,3 +270,5 @@ const std::vector<float>& AudioDevice::rendered() const {
 void AudioDevice::clear_rendered() {
     state_->rendered.clear();
 }
+
+}  // namespace kv

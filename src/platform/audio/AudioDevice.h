@@ -5,6 +5,8 @@
 #include <memory>
 #include <vector>
 
+namespace kv {
+
 struct AudioDeviceState;
 
 enum class AudioMode {
@@ -50,3 +52,5 @@ public:
 private:
     std::shared_ptr<AudioDeviceState> state_;
 };
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/SpectrumAnalyzer.h"
 
+namespace kv {
+
 class AudioClip;
 
 struct AudioDeviceState {
@@ -41,3 +43,5 @@ struct AudioDeviceState {
     /// Frees buffers whose clips are gone.
     void prune_buffers();
 };
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "platform/core/Log.h"
 
+namespace kv {
+
 AudioSource::AudioSource() = default;
 AudioSource::~AudioSource() = default;
 
@@ -135,3 +137,5 @@ void AudioSource::on_activation_changed(bool active) {
         stop();
     }
 }
+
+}  // namespace kv

@@ -27,6 +27,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 class AudioSource : public Component {
 public:
     AudioSource();
@@ -106,3 +108,5 @@ private:
     mutable bool warned_idle_read_ = false;  // one error line per idle stretch
     std::unique_ptr<AudioVoice> voice_;  // made on first play, on the system current then
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 
 // The current world's sound output (made silent on first use when none was opened). Outside any
@@ -38,3 +40,5 @@ void AudioSystem::update(float dt) {
 }
 
 void register_audio_types(Registry& r) { r.add<AudioSource>("AudioSource"); }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 
 #include "platform/audio/AudioDevice.h"
 
+namespace kv {
+
 class Registry;
 
 class AudioSystem {
@@ -32,3 +34,5 @@ private:
 
 /// Registers the audio module's component types (AudioSource).
 void register_audio_types(Registry& r);
+
+}  // namespace kv

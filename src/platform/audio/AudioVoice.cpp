@@ -11,6 +11,8 @@
 #include "platform/audio/AudioDeviceState.h"
 #include "platform/core/Log.h"
 
+namespace kv {
+
 namespace {
 
 enum class PlayState { stopped, playing, paused };
@@ -304,3 +306,5 @@ void AudioVoice::spectrum(std::vector<float>& out, int size, int channel, FftWin
     }
     m.dev->analyzer.analyze(samples.data(), size, window, out);
 }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 
 #include "platform/audio/SpectrumAnalyzer.h"
 
+namespace kv {
+
 class AudioClip;
 class AudioDevice;
 
@@ -64,3 +66,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace kv

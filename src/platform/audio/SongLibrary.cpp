@@ -19,6 +19,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -222,3 +224,5 @@ bool SongLibrary::has_audible_bin0(const std::shared_ptr<AudioClip>& clip, float
     }
     return false;
 }
+
+}  // namespace kv

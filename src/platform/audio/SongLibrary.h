@@ -20,6 +20,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 class AudioClip;
 
 struct Song {
@@ -64,3 +66,5 @@ public:
     static bool has_audible_bin0(const std::shared_ptr<AudioClip>& clip,
                                  float threshold = audible_bin0);
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include <cassert>
 #include <cmath>
 
+namespace kv {
+
 namespace {
 
 constexpr double two_pi = 6.283185307179586;
@@ -83,3 +85,5 @@ void SpectrumAnalyzer::analyze(const float* in, int size, FftWindow window,
         out[size_t(k)] = gain * std::sqrt(c.r * c.r + c.i * c.i);
     }
 }
+
+}  // namespace kv

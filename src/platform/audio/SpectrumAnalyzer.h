@@ -4,6 +4,8 @@
 #include <memory>
 #include <vector>
 
+namespace kv {
+
 enum class FftWindow { rectangular, hann, blackman_harris };
 
 class SpectrumAnalyzer {
@@ -27,3 +29,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/core/WallClock.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 // The current world's event file.
 struct AnalyticsState {
@@ -46,3 +48,5 @@ void Analytics::log_event(const std::string& name, const nlohmann::json& params)
         {"event", name}, {"params", params}, {"time_ms", WallClock::now_ms()}};
     out << line.dump() << '\n';
 }
+
+}  // namespace kv

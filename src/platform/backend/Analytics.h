@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace kv {
+
 class Analytics {
 public:
     /// The predefined event of a player's login.
@@ -18,3 +20,5 @@ public:
     /// The events file of the open data folder.
     static std::string file_path();
 };
+
+}  // namespace kv

@@ -9,6 +9,8 @@
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 // The back end the current world's run opened.
 struct BackendState {
@@ -85,3 +87,5 @@ Task<DependencyStatus> Backend::check_dependencies() {
     task.complete(backend().dependencies);
     return task;
 }
+
+}  // namespace kv

@@ -13,6 +13,8 @@
 
 #include "platform/backend/Task.h"
 
+namespace kv {
+
 enum class DependencyStatus {
     available = 0,
     disabled = 1,
@@ -41,3 +43,5 @@ public:
     /// Checks that the back end can run; finishes with the status (on the main thread).
     static Task<DependencyStatus> check_dependencies();
 };
+
+}  // namespace kv

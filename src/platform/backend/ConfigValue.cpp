@@ -4,6 +4,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kv {
+
 namespace {
 std::optional<int64_t> parse_long(const std::string& s) {
     if (s.empty()) return std::nullopt;
@@ -66,3 +68,5 @@ bool ConfigValue::bool_value() const {
     }
     return false;
 }
+
+}  // namespace kv

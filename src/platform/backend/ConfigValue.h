@@ -8,6 +8,8 @@
 #include <optional>
 #include <string>
 
+namespace kv {
+
 enum class ValueSource { remote, default_value, static_value };
 
 class ConfigValue {
@@ -30,3 +32,5 @@ private:
     nlohmann::json value_;
     ValueSource source_ = ValueSource::static_value;
 };
+
+}  // namespace kv

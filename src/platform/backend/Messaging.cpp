@@ -10,6 +10,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 namespace fs = std::filesystem;
 
@@ -157,3 +159,5 @@ void Messaging::poll() {
         for (const auto& h : handlers) h(m);
     }
 }
+
+}  // namespace kv

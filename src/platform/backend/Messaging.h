@@ -9,6 +9,8 @@
 #include <functional>
 #include <string>
 
+namespace kv {
+
 struct RemoteMessage {
     std::string from;  // the sender, printable: control characters replaced, length capped
     std::string message_id;
@@ -40,3 +42,5 @@ public:
     /// `s` with control characters replaced by '?' and cut to `max` bytes (log-safe).
     static std::string printable(const std::string& s, size_t max = 200);
 };
+
+}  // namespace kv

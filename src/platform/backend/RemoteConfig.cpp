@@ -12,6 +12,8 @@
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
@@ -285,3 +287,5 @@ int RemoteConfig::fetches_in_flight() {
         if (!f.canceled) ++n;
     return n;
 }
+
+}  // namespace kv

@@ -17,6 +17,8 @@
 #include "platform/backend/Task.h"
 #include "platform/core/WallClock.h"
 
+namespace kv {
+
 enum class LastFetchStatus { success = 0, failure = 1, pending = 2, no_fetch_yet = 3 };
 enum class FetchFailureReason { invalid = 0, throttled = 1, error = 2 };
 
@@ -49,3 +51,5 @@ public:
     /// Fetches in flight (tests).
     static int fetches_in_flight();
 };
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace kv {
+
 namespace {
 struct Transfer {
     std::string body;
@@ -120,3 +122,5 @@ Result<std::string> RemoteSource::read_file(const std::string& path) {
     }
     return body;
 }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class RemoteSource {
 public:
     static constexpr size_t kMaxBytes = 1 << 20;
@@ -20,3 +22,5 @@ public:
     /// The content of a file.
     static Result<std::string> read_file(const std::string& path);
 };
+
+}  // namespace kv

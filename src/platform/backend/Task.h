@@ -11,6 +11,8 @@
 
 #include "platform/core/MainThreadQueue.h"
 
+namespace kv {
+
 enum class TaskStatus { running, completed, faulted, canceled };
 
 struct Nothing {};
@@ -81,3 +83,5 @@ private:
 
     std::shared_ptr<State> state_;
 };
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 // the current world's run state.
 #include "platform/core/RunState.h"
 
+namespace kv {
+
 class Application {
 public:
     /// Asks the runner to stop after the current frame.
@@ -10,3 +12,5 @@ public:
     static bool quit_requested() { return run_state().quit; }
     static void reset() { run_state().quit = false; }
 };
+
+}  // namespace kv

@@ -11,6 +11,8 @@
 
 #include "platform/core/Log.h"
 
+namespace kv {
+
 namespace {
 std::string& root_dir() {
     static std::string r = "assets";
@@ -96,3 +98,5 @@ Result<std::string> Assets::read_text(const std::string& full_path) {
     text.resize(have);  // a file that shrank meanwhile
     return text;
 }
+
+}  // namespace kv

@@ -12,6 +12,8 @@
 #include "platform/core/Result.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 class Assets {
 public:
     /// Sets the assets folder (the app sets it once at start).
@@ -94,3 +96,5 @@ struct FieldTraits<std::shared_ptr<T>> {
     }
     static void remap(std::shared_ptr<T>&, const RemapTable&) {}
 };
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 
 #include "platform/core/GameObject.h"
 
+namespace kv {
+
 void Behaviour::start_routine(Routine r) {
     // A routine cannot run on an inactive behaviour (it would stop at once anyway).
     if (is_destroyed() || !is_active_and_enabled()) return;
@@ -16,3 +18,5 @@ void Behaviour::on_activation_changed(bool active) {
         on_disable();
     }
 }
+
+}  // namespace kv

@@ -4,6 +4,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Routine.h"
 
+namespace kv {
+
 class Collider;
 struct Collision;
 struct ControllerColliderHit;
@@ -61,3 +63,5 @@ private:
     bool started_ = false;
     bool awoken_ = false;
 };
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 
 #include "platform/core/GameObject.h"
 
+namespace kv {
+
 Transform* Component::transform() const {
     return owner_ ? owner_->transform() : nullptr;
 }
@@ -15,3 +17,5 @@ void Component::set_enabled(bool on) {
     enabled_ = on;
     if (owner_) owner_->refresh_hierarchy_activation();
 }
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 
+namespace kv {
+
 class GameObject;
 class Transform;
 struct TypeDesc;
@@ -44,3 +46,5 @@ private:
     bool enabled_ = true;
     bool live_active_ = false;  // last state reported through on_activation_changed
 };
+
+}  // namespace kv

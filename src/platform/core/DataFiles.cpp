@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace kv {
+
 namespace fs = std::filesystem;
 
 Result<std::string> data_file_path(const std::string& folder, const std::string& file) {
@@ -25,3 +27,5 @@ Result<std::string> data_file_path(const std::string& folder, const std::string&
                                  path.string(), target.string())};
     return target.string();
 }
+
+}  // namespace kv

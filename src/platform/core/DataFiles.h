@@ -6,6 +6,10 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 /// The path to open for `file`, a file directly in `folder`: the file itself, or the target of a
 /// link that stays inside the folder. An error line for a link that leaves it.
 Result<std::string> data_file_path(const std::string& folder, const std::string& file);
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 #include "platform/core/JsonFields.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 using nlohmann::json;
 
 namespace {
@@ -85,3 +87,5 @@ Result<RefTarget> resolve_ref_json(const json& j, LoadContext& ctx) {
 bool component_is(const Component* c, const TypeDesc* d) {
     return d && std::type_index(typeid(*c)) == d->type;
 }
+
+}  // namespace kv

@@ -16,6 +16,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class GameObject;
 class Component;
 class Transform;
@@ -163,3 +165,5 @@ struct FieldTraits<std::vector<T>> {
         for (auto& e : v) FieldTraits<T>::remap(e, m);
     }
 };
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 GameObject::~GameObject() {
     // Components go first (last attached first), the transform last.
     while (!components_.empty()) components_.pop_back();
@@ -121,3 +123,5 @@ std::vector<GameObject*> GameObject::find_all_with_tag(const std::string& tag) {
 GameObject* GameObject::find(const std::string& name) {
     return World::current().find_named(name);
 }
+
+}  // namespace kv

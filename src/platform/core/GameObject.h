@@ -10,6 +10,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
 
+namespace kv {
+
 class World;
 
 class GameObject : public Object {
@@ -133,7 +135,11 @@ private:
     std::vector<std::unique_ptr<Component>> components_;
 };
 
+}  // namespace kv
+
 #include "platform/core/World.h"
+
+namespace kv {
 
 template <typename T>
 T* Component::get_component() const {
@@ -149,3 +155,5 @@ template <typename T>
 std::vector<T*> GameObject::find_objects_of_type() {
     return World::current().find_all_of_type<T>();
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdlib>
 
+namespace kv {
+
 namespace json_check {
 
 namespace {
@@ -199,3 +201,5 @@ void JsonFields::reject_unknown(std::initializer_list<const char*> known) {
         if (!found) return fail(item.key(), "unknown field");
     }
 }
+
+}  // namespace kv

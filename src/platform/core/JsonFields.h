@@ -16,6 +16,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
 
+namespace kv {
+
 namespace json_check {
 /// Nesting deeper than this is refused before a file is parsed; our data needs a handful.
 constexpr int kMaxDepth = 64;
@@ -75,3 +77,5 @@ private:
     std::string where_;
     std::string error_;
 };
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 
 #include "platform/core/Time.h"
 
+namespace kv {
+
 class LocalClock {
 public:
     /// Seconds since the epoch, now.
@@ -23,3 +25,5 @@ public:
         r.local_base = std::time(nullptr) - std::time_t(std::floor(Time::time()));
     }
 };
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include <mutex>
 #include <system_error>
 
+namespace kv {
+
 namespace {
 struct LogState {
     std::recursive_mutex mutex;
@@ -194,3 +196,5 @@ void Log::set_verbose(bool verbose) {
     std::lock_guard<std::recursive_mutex> lock(s.mutex);
     s.verbose = verbose;
 }
+
+}  // namespace kv

@@ -15,6 +15,8 @@
 #include <string_view>
 #include <type_traits>
 
+namespace kv {
+
 enum class LogLevel { info, warning, error };
 
 class Log {
@@ -83,3 +85,5 @@ private:
             return std::forward<T>(v);
     }
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 
 #include "platform/core/GameObject.h"
 
+namespace kv {
+
 namespace {
 bool by_serial(const GameObject* a, const GameObject* b) {
     return a->creation_serial() < b->creation_serial();
@@ -133,3 +135,5 @@ const std::vector<const LookupIndex::TypeBucket*>& LookupIndex::buckets_of(std::
     }
     return q.accepted;
 }
+
+}  // namespace kv

@@ -11,6 +11,8 @@
 #include <unordered_map>
 #include <vector>
 
+namespace kv {
+
 class Component;
 class GameObject;
 
@@ -73,3 +75,5 @@ private:
     std::vector<std::vector<GameObject*>*> dirty_lists_;
     std::vector<size_t> dirty_buckets_;
 };
+
+}  // namespace kv

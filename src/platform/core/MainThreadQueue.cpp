@@ -1,5 +1,7 @@
 #include "platform/core/MainThreadQueue.h"
 
+namespace kv {
+
 void MainThreadQueue::post(std::function<void()> work) {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.push_back(std::move(work));
@@ -23,3 +25,5 @@ void MainThreadQueue::clear() {
     std::lock_guard<std::mutex> lock(mutex_);
     queue_.clear();
 }
+
+}  // namespace kv

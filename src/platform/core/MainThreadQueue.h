@@ -6,6 +6,8 @@
 #include <mutex>
 #include <vector>
 
+namespace kv {
+
 class MainThreadQueue {
 public:
     /// Queues `work` to run on the main thread at the start of the next frame. Any thread.
@@ -22,3 +24,5 @@ private:
     static inline std::mutex mutex_;
     static inline std::vector<std::function<void()>> queue_;
 };
+
+}  // namespace kv

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace kv {
+
 namespace math {
 
 Quat from_euler_degrees(const Vec3& e) {
@@ -74,3 +76,5 @@ int saturating_add(int a, int b) {
 }
 
 }  // namespace math
+
+}  // namespace kv

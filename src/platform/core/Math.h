@@ -5,6 +5,8 @@
 #include <glm/gtc/quaternion.hpp>
 #include <glm/gtx/quaternion.hpp>
 
+namespace kv {
+
 using Vec2 = glm::vec2;
 using Vec3 = glm::vec3;
 using Vec4 = glm::vec4;
@@ -28,3 +30,5 @@ float distance(const Vec3& a, const Vec3& b);
 /// a + b, stopping at the int limits instead of wrapping.
 int saturating_add(int a, int b);
 }  // namespace math
+
+}  // namespace kv

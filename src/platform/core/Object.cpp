@@ -4,6 +4,8 @@
 
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 // The live handle tables by index, as Box2D keeps its worlds: the one process-wide list a handle
 // needs to find its world. A freed index comes back with the next generation.
@@ -95,3 +97,5 @@ Object* HandleTable::resolve(WorldId world, uint32_t slot, uint32_t generation) 
     Object* o = resolve_pending(world, slot, generation);
     return (o && !o->is_destroyed()) ? o : nullptr;
 }
+
+}  // namespace kv

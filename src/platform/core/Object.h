@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 /// Which world a handle belongs to: the index of the world's handle table among the live tables,
 /// and the generation of that index (a world created later in the same index gets a new one).
 struct WorldId {
@@ -82,3 +84,5 @@ private:
     std::vector<uint32_t> free_list_;
     uint64_t next_id_ = 1;
 };
+
+}  // namespace kv

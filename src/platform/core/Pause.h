@@ -7,6 +7,8 @@
 
 #include "platform/core/RunState.h"
 
+namespace kv {
+
 enum class PauseReason : uint32_t {
     menu = 1u << 0,        // the player's pause menu
     ad = 1u << 1,          // a full-screen ad covers the game
@@ -29,3 +31,5 @@ public:
     /// Clears every reason (a new app run in one process, tests).
     static void reset() { run_state().pause_reasons = 0; }
 };
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 
 #include "platform/core/RunState.h"
 
+namespace kv {
+
 void Random::seed(uint64_t s) {
     run_state().random = s * 0x9E3779B97F4A7C15ULL + 0x853c49e6748fea9bULL;
     next();
@@ -26,3 +28,5 @@ float Random::range(float a, float b) {
     const float t = float(next() >> 40) / float((1u << 24) - 1);
     return a + (b - a) * t;
 }
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 // (the distributions are our own arithmetic, not the standard library's, whose results vary).
 #include <cstdint>
 
+namespace kv {
+
 class Random {
 public:
     /// Restarts the sequence from a seed.
@@ -17,3 +19,5 @@ public:
 private:
     static uint64_t next();
 };
+
+}  // namespace kv

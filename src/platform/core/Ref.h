@@ -9,6 +9,8 @@
 
 #include "platform/core/Object.h"
 
+namespace kv {
+
 template <typename T>
 class Ref {
 public:
@@ -53,3 +55,5 @@ private:
     uint32_t slot_ = 0;
     uint32_t generation_ = 0;
 };
+
+}  // namespace kv

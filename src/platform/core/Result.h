@@ -5,6 +5,14 @@
 #include <utility>
 #include <variant>
 
+// Xlib defines Status as a macro for int, which would rewrite every use of kv::Status. A source
+// that needs X11 includes it after the engine's headers and then undefines the macro.
+#ifdef Status
+#error "Xlib's Status macro is defined: include X11 headers after the engine's, then #undef Status"
+#endif
+
+namespace kv {
+
 struct Error {
     std::string message;  // one line, naming the file, object and field where it applies
 };
@@ -33,3 +41,5 @@ private:
 /// Result of an operation that yields nothing but may fail.
 struct Ok {};
 using Status = Result<Ok>;
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
+namespace kv {
+
 void Routine::promise_type::unhandled_exception() {
     // Game code does not throw; an exception escaping a routine is a programmer error.
     Log::error("a routine threw an exception; routines must not throw");
@@ -159,3 +161,5 @@ void RoutineRunner::destroy_doomed() {
     doomed_.clear();
     for (auto h : ds) destroy_chain(h);
 }
+
+}  // namespace kv

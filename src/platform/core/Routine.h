@@ -8,6 +8,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv {
+
 class Routine {
 public:
     enum class Wait { none, seconds, next_frame, end_of_frame, until, child };
@@ -104,3 +106,5 @@ private:
     std::vector<Routine::Handle> pending_;
     std::vector<Routine::Handle> doomed_;  // stopped while one of them was running
 };
+
+}  // namespace kv

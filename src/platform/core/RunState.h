@@ -9,6 +9,8 @@
 #include <ctime>
 #include <functional>
 
+namespace kv {
+
 struct TimeState {
     float delta = 0.0f;
     float fixed_delta = 0.02f;
@@ -34,3 +36,5 @@ struct RunState {
 /// The current world's run state. Outside any world (before the app's engine starts, after it
 /// has gone, a test of one class) it is the state of no run, which no world ever sees.
 RunState& run_state();
+
+}  // namespace kv

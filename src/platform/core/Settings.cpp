@@ -5,6 +5,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 // The current world's settings (outside any world, settings of their own that a world started
 // with the settings kept in place takes over).
@@ -69,3 +71,5 @@ const nlohmann::json* Settings::find(const std::string& dotted) {
     }
     return cur;
 }
+
+}  // namespace kv

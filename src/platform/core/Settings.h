@@ -9,6 +9,8 @@
 
 #include "platform/core/JsonFields.h"
 
+namespace kv {
+
 class Settings {
 public:
     /// Loads the file (empty path: assets/settings.json).
@@ -44,3 +46,5 @@ private:
     static const nlohmann::json* find(const std::string& dotted);
     static void report_bad(const std::string& dotted, const std::string& why);
 };
+
+}  // namespace kv

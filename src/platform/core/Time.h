@@ -6,6 +6,8 @@
 
 #include "platform/core/RunState.h"
 
+namespace kv {
+
 class Time {
 public:
     /// Seconds since the previous frame (the fixed step inside fixed-step code).
@@ -44,3 +46,5 @@ public:
 private:
     static TimeState& s() { return run_state().time; }
 };
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Time.h"
 
+namespace kv {
+
 namespace {
 std::FILE* g_file = nullptr;
 int g_sink = 0;
@@ -67,3 +69,5 @@ void Trace::event(const std::string& name, const nlohmann::json& fields) {
 void Trace::event(const std::string& name) {
     event(name, nlohmann::json::object());
 }
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 
 #include <string>
 
+namespace kv {
+
 class Trace {
 public:
     /// Starts writing to `path` (truncates); also records every log line.
@@ -17,3 +19,5 @@ public:
     /// Writes one event without fields.
     static void event(const std::string& name);
 };
+
+}  // namespace kv

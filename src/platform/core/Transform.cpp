@@ -5,6 +5,8 @@
 
 #include "platform/core/GameObject.h"
 
+namespace kv {
+
 static uint64_t g_pose_counter = 0;
 
 void Transform::touched() {
@@ -98,3 +100,5 @@ bool Transform::is_child_of(const Transform* other) const {
         if (t == other) return true;
     return false;
 }
+
+}  // namespace kv

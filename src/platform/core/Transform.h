@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/Math.h"
 
+namespace kv {
+
 class Transform;
 
 /// Hears of each change to where a watched transform's object is: its pose (its own move, a
@@ -84,3 +86,5 @@ private:
     Vec3 local_scale_{1.0f};
     uint64_t pose_version_ = 0;
 };
+
+}  // namespace kv

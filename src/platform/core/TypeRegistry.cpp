@@ -3,6 +3,8 @@
 #include "platform/core/Transform.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 const FieldDesc* TypeDesc::field(const std::string& n) const {
     for (auto& f : fields)
         if (f.name == n) return &f;
@@ -43,3 +45,5 @@ std::vector<std::string> Registry::names() const {
 void register_core_types(Registry& r) {
     r.add_plain<Transform>("Transform");
 }
+
+}  // namespace kv

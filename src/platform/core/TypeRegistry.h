@@ -15,6 +15,8 @@
 #include "platform/core/Assets.h"  // asset-typed fields (std::shared_ptr<T>)
 #include "platform/core/FieldTraits.h"
 
+namespace kv {
+
 class Component;
 class GameObject;
 
@@ -152,3 +154,5 @@ private:
 
 /// Registers the engine's own component types of the core module.
 void register_core_types(Registry& r);
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <ctime>
 
+namespace kv {
+
 WallClock::TimePoint WallClock::now() {
     const auto& source = run_state().wall_source;
     return source ? source() : std::chrono::system_clock::now();
@@ -53,3 +55,5 @@ std::string WallClock::format_local(TimePoint t) {
     std::strftime(buf, sizeof buf, "%Y-%m-%d %H:%M:%S", &tm);
     return buf;
 }
+
+}  // namespace kv

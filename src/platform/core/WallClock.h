@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace kv {
+
 class WallClock {
 public:
     using TimePoint = std::chrono::system_clock::time_point;
@@ -30,3 +32,5 @@ public:
     static int64_t to_ms(TimePoint t);
     static TimePoint from_ms(int64_t ms);
 };
+
+}  // namespace kv

@@ -10,6 +10,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 namespace {
 World* g_current = nullptr;
 // One clock for every world's look-up epoch, so no two states of any worlds share a value.
@@ -414,3 +416,5 @@ void World::run_routines(bool end_of_frame_phase) {
             b->routines_.resume(end_of_frame_phase, now);
     }
 }
+
+}  // namespace kv

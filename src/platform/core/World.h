@@ -15,6 +15,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/RunState.h"
 
+namespace kv {
+
 class GameObject;
 class Component;
 class Registry;
@@ -225,3 +227,5 @@ std::vector<T*> World::find_all_of_type() {
     for (const LookupIndex::Entry* e : found) out.push_back(dynamic_cast<T*>(e->component));
     return out;
 }
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+namespace kv {
+
 uint32_t Mesh::submesh_count() const {
     if (!submeshes.empty()) return uint32_t(submeshes.size());
     return indices.empty() ? 0 : 1;
@@ -101,3 +103,5 @@ void Mesh::append(const Mesh& other, const Mat4& transform, bool as_new_submesh)
         submeshes.back().index_count += added;
     }
 }
+
+}  // namespace kv

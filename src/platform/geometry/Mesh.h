@@ -9,6 +9,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
 
+namespace kv {
+
 struct Bounds {
     Vec3 min{0.0f};
     Vec3 max{0.0f};
@@ -60,3 +62,5 @@ public:
     /// Appends another mesh moved by `transform`, as a new submesh or merged into the last one.
     void append(const Mesh& other, const Mat4& transform, bool as_new_submesh);
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+namespace kv {
+
 namespace {
 
 constexpr float kPi = 3.14159265358979f;
@@ -229,3 +231,5 @@ std::optional<Mesh> MeshFactory::builtin(const std::string& name) {
     if (n == "dumbbell") return dumbbell();
     return std::nullopt;
 }
+
+}  // namespace kv

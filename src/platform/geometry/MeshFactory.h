@@ -7,6 +7,8 @@
 
 #include "platform/geometry/Mesh.h"
 
+namespace kv {
+
 class MeshFactory {
 public:
     /// Box with flat faces.
@@ -34,3 +36,5 @@ public:
     /// "quad", "wedge", "dumbbell"; any letter case), or nothing for an unknown name.
     static std::optional<Mesh> builtin(const std::string& name);
 };
+
+}  // namespace kv

@@ -11,6 +11,8 @@
 #include "platform/core/JsonFields.h"
 #include "platform/geometry/MeshFactory.h"
 
+namespace kv {
+
 namespace {
 
 template <typename V>
@@ -234,3 +236,5 @@ nlohmann::json MeshFile::to_json(const Mesh& mesh) {
         j["blend_shape"] = {{"name", mesh.blend_shape_name}, {"deltas", flat(mesh.blend_deltas)}};
     return j;
 }
+
+}  // namespace kv

@@ -15,6 +15,8 @@
 #include "platform/core/Result.h"
 #include "platform/geometry/Mesh.h"
 
+namespace kv {
+
 class MeshFile {
 public:
     /// Builds a mesh from the JSON form; `file` names the asset in the error line.
@@ -24,3 +26,5 @@ public:
     /// The raw-array form of a mesh, readable by parse.
     static nlohmann::json to_json(const Mesh& mesh);
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cctype>
 
+namespace kv {
+
 namespace {
 std::string lower(std::string s) {
     for (char& c : s) c = char(std::tolower(static_cast<unsigned char>(c)));
@@ -112,3 +114,5 @@ void EventInput::focus_lost() {
     extra_.clear();
     Input::state().keys_held.clear();
 }
+
+}  // namespace kv

@@ -13,6 +13,8 @@
 #include "platform/core/Math.h"
 #include "platform/input/Input.h"
 
+namespace kv {
+
 class EventInput {
 public:
     /// The platform's mouse, as a pointer id (fingers carry their own ids).
@@ -49,3 +51,5 @@ private:
     bool primary_held_ = false;
     std::unordered_map<int64_t, int> extra_;  // finger -> touch id (1, 2, ...)
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include "platform/core/Settings.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 InputState& Input::s() {
     return World::current_state<InputState>();
 }
@@ -78,3 +80,5 @@ void Input::set_pointer(const Vec2& pos, bool held) {
         end_touch(*it, pos);
     }
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 
 #include "platform/core/Math.h"
 
+namespace kv {
+
 enum class Key {
     none,
     n,
@@ -113,3 +115,5 @@ public:
     /// Writes this frame's input into Input::state().
     virtual void poll(int64_t frame, double time) = 0;
 };
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include "platform/core/Assets.h"
 #include "platform/core/JsonFields.h"
 
+namespace kv {
+
 Key ScriptedInput::key_by_name(const std::string& n) {
     static const std::pair<const char*, Key> names[] = {{"n", Key::n},
                                                         {"space", Key::space},
@@ -127,3 +129,5 @@ void ScriptedInput::poll(int64_t frame, double time) {
         ++next_;
     }
 }
+
+}  // namespace kv

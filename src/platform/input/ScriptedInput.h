@@ -11,6 +11,8 @@
 #include "platform/core/Result.h"
 #include "platform/input/Input.h"
 
+namespace kv {
+
 class ScriptedInput : public InputSource {
 public:
     struct Event {
@@ -36,3 +38,5 @@ private:
     std::vector<Event> events_;
     size_t next_ = 0;
 };
+
+}  // namespace kv

@@ -12,6 +12,8 @@
 
 #include "platform/core/Log.h"
 
+namespace kv {
+
 namespace {
 
 constexpr int k_crowd_query_nodes = 4096;
@@ -433,3 +435,5 @@ bool NavCrowd::warp(int id, const Vec3& position) {
     if (a->has_target && !impl_->plan(*a, a->destination)) impl_->drop_target(*a);
     return true;
 }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 #include "platform/core/Math.h"
 #include "platform/nav/NavMesh.h"
 
+namespace kv {
+
 /// What an agent is like and how it moves. Lengths in metres, angles in degrees.
 struct NavAgentParams {
     float radius = 0.4f;
@@ -87,3 +89,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 class NavCrowdSettings : public Component {
 public:
     static constexpr int default_agents = 64;
@@ -17,3 +19,5 @@ public:
         t.field("max_agents", &NavCrowdSettings::max_agents);
     }
 };
+
+}  // namespace kv

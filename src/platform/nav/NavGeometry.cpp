@@ -4,6 +4,8 @@
 
 #include <cassert>
 
+namespace kv {
+
 void NavGeometry::add_triangles(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                                 const Mat4& transform, bool walkable) {
     assert(indices.size() % 3 == 0 && "NavGeometry::add_triangles takes whole triangles");
@@ -35,3 +37,5 @@ void NavGeometry::add_box(const Mat4& transform, const Vec3& h, bool walkable) {
 void NavGeometry::add_box(const Vec3& center, const Vec3& half_extents, bool walkable) {
     add_box(glm::translate(Mat4(1.0f), center), half_extents, walkable);
 }
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 
 #include "platform/core/Math.h"
 
+namespace kv {
+
 class NavGeometry {
 public:
     /// Appends triangles (three indices into `vertices` each), placed by `transform`.
@@ -28,3 +30,5 @@ private:
     std::vector<int> indices_;
     std::vector<uint8_t> walkable_;
 };
+
+}  // namespace kv

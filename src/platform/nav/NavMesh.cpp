@@ -19,6 +19,8 @@
 
 #include "platform/nav/NavGeometry.h"
 
+namespace kv {
+
 static_assert(sizeof(Vec3) == 3 * sizeof(float), "Recast reads Vec3 arrays as packed floats");
 
 namespace {
@@ -504,3 +506,5 @@ NavPath NavMesh::find_path(const Vec3& from, const Vec3& to) const {
     path.corners = std::move(corners);
     return path;
 }
+
+}  // namespace kv

@@ -10,6 +10,9 @@
 #include "platform/core/Result.h"
 
 class dtNavMesh;
+
+namespace kv {
+
 class NavGeometry;
 
 /// How a mesh is baked. Lengths in metres; the defaults suit human-sized racers on a course.
@@ -77,3 +80,5 @@ private:
 
     std::shared_ptr<Impl> impl_;
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/nav/NavSystem.h"
 
+namespace kv {
+
 void NavMeshAgent::describe(TypeInfo<NavMeshAgent>& t) {
     t.field("speed", &NavMeshAgent::speed)
         .field("angular_speed", &NavMeshAgent::angular_speed)
@@ -84,3 +86,5 @@ bool NavMeshAgent::is_on_nav_mesh() const {
     NavSystem& nav = NavSystem::current();
     return nav.crowd() && crowd_id_ >= 0;  // waits for a bake under way: the answer needs the mesh
 }
+
+}  // namespace kv

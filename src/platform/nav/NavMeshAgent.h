@@ -11,6 +11,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 class NavSystem;
 
 class NavMeshAgent : public Component {
@@ -66,3 +68,5 @@ private:
     bool waiting_moved_ = false;  // game code moved the object: the agent then stands there
     Vec3 waiting_move_{0.0f};
 };
+
+}  // namespace kv

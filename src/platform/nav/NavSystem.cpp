@@ -14,6 +14,8 @@
 #include "platform/nav/NavMeshAgent.h"
 #include "platform/physics/Collider.h"
 
+namespace kv {
+
 namespace {
 
 constexpr float k_moved = 1e-4f;  // a game-set position closer than this to ours is no move
@@ -361,3 +363,5 @@ void register_nav_types(Registry& r) {
     r.add<NavMeshAgent>("NavMeshAgent");
     r.add<NavCrowdSettings>("NavCrowdSettings");
 }
+
+}  // namespace kv

@@ -22,6 +22,8 @@
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMesh.h"
 
+namespace kv {
+
 class World;
 class Registry;
 class NavMeshAgent;
@@ -118,3 +120,5 @@ private:
 
 /// Registers the navigation module's component types (NavMeshAgent).
 void register_nav_types(Registry& r);
+
+}  // namespace kv

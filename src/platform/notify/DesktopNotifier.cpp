@@ -13,6 +13,8 @@
 #include "platform/core/Assets.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 namespace {
 struct Job {
     std::string title, body, icon_path;
@@ -194,3 +196,5 @@ int DesktopNotifier::delivered_count() {
     std::lock_guard<std::mutex> lock(n.mutex);
     return n.delivered;
 }
+
+}  // namespace kv

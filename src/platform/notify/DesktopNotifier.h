@@ -5,6 +5,8 @@
 // bus or no server there, nothing is sent and nothing is logged: the in-game toast is enough.
 #include <string>
 
+namespace kv {
+
 class DesktopNotifier {
 public:
     /// Queues one notification (icon: a sprite name under assets/sprites, may be empty).
@@ -16,3 +18,5 @@ public:
     /// Notifications the server accepted since start (tests).
     static int delivered_count();
 };
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <fstream>
 
+namespace kv {
+
 namespace {
 using json = nlohmann::json;
 
@@ -99,3 +101,5 @@ bool NotificationStore::save(const std::string& path, const NotificationFile& f)
     std::filesystem::rename(tmp, path, ec);
     return !ec;
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 
 #include "platform/notify/Notifications.h"
 
+namespace kv {
+
 struct NotificationFile {
     std::vector<NotificationChannel> channels;
     std::vector<PendingNotification> pending;
@@ -22,3 +24,5 @@ public:
     /// Writes the file; false when it cannot be written.
     static bool save(const std::string& path, const NotificationFile& f);
 };
+
+}  // namespace kv

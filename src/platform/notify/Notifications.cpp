@@ -12,6 +12,8 @@
 #include "platform/notify/NotificationStore.h"
 #include "platform/notify/Toast.h"
 
+namespace kv {
+
 namespace {
 // The current world's reminders: their file, what it holds, and who shows them.
 struct Reminders {
@@ -173,3 +175,5 @@ std::pair<std::string, std::string> Notifications::summary(
     if (lines.size() > shown) text += fmt::format("\nand {} more", lines.size() - shown);
     return {title, text};
 }
+
+}  // namespace kv

@@ -11,6 +11,8 @@
 
 #include "platform/core/WallClock.h"
 
+namespace kv {
+
 struct NotificationChannel {
     std::string id;
     std::string name;
@@ -58,3 +60,5 @@ public:
     /// The title and text of one toast that shows all of `due` at once.
     static std::pair<std::string, std::string> summary(const std::vector<PendingNotification>& due);
 };
+
+}  // namespace kv

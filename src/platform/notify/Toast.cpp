@@ -13,6 +13,8 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/Text.h"
 
+namespace kv {
+
 namespace {
 // Hides the toast once its time is up.
 class ToastView : public Behaviour {
@@ -118,3 +120,5 @@ std::string Toast::shown_title() {
 std::string Toast::shown_text() {
     return view() && view()->text ? view()->text->text : "";
 }
+
+}  // namespace kv

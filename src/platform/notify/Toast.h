@@ -3,6 +3,8 @@
 // few seconds, over every scene (it survives scene loads). It is made on first use.
 #include <string>
 
+namespace kv {
+
 class Toast {
 public:
     static constexpr float kShowSeconds = 5.0f;
@@ -15,3 +17,5 @@ public:
     static std::string shown_title();
     static std::string shown_text();
 };
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 
 #include "platform/physics/BulletConvert.h"
 
+namespace kv {
+
 namespace {
 // Bullet misbehaves on zero-sized shapes; this is far below anything a scene would use.
 constexpr float min_size = 1e-4f;
@@ -92,3 +94,5 @@ Result<BuiltShape> build_shape(const ShapeDesc& desc) {
     }
     return out;
 }
+
+}  // namespace kv

@@ -9,6 +9,8 @@
 class btCollisionShape;
 class btTriangleMesh;
 
+namespace kv {
+
 struct BuiltShape {
     BuiltShape();
     BuiltShape(BuiltShape&&) noexcept;
@@ -27,3 +29,5 @@ struct BuiltShape {
 
 /// Builds the Bullet shape; an error names what is wrong with the description.
 Result<BuiltShape> build_shape(const ShapeDesc& desc);
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 
 #include <LinearMath/btTransform.h>
 
+namespace kv {
+
 namespace bullet {
 btVector3 to_bt(const Vec3& v) {
     return btVector3(v.x, v.y, v.z);
@@ -23,3 +25,5 @@ Quat to_quat(const btQuaternion& q) {
     return Quat(q.w(), q.x(), q.y(), q.z());
 }
 }  // namespace bullet
+
+}  // namespace kv

@@ -7,6 +7,8 @@ class btVector3;
 class btQuaternion;
 class btTransform;
 
+namespace kv {
+
 namespace bullet {
 /// Engine vector to Bullet vector.
 btVector3 to_bt(const Vec3& v);
@@ -19,3 +21,5 @@ Vec3 to_vec3(const btVector3& v);
 /// Bullet quaternion to engine quaternion.
 Quat to_quat(const btQuaternion& q);
 }  // namespace bullet
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/PhysicsSystem.h"
 
+namespace kv {
+
 void CharacterController::describe(TypeInfo<CharacterController>& t) {
     t.field("center", static_cast<Vec3 CharacterController::*>(&CharacterController::center))
         .field("radius", &CharacterController::radius)
@@ -22,3 +24,5 @@ uint32_t CharacterController::move(const Vec3& delta) {
     if (!s || is_destroyed() || !is_active_and_enabled()) return 0;
     return s->move_controller(*this, delta);
 }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 #include "platform/core/Math.h"
 #include "platform/physics/Collider.h"
 
+namespace kv {
+
 struct ControllerColliderHit;
 
 class CharacterController : public Collider {
@@ -36,3 +38,5 @@ private:
     Vec3 velocity_{0.0f};
     uint32_t flags_ = 0;
 };
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kv {
+
 namespace {
 constexpr int max_slides = 4;
 constexpr float min_move = 1e-5f;
@@ -246,3 +248,5 @@ Vec3 CharacterMotor::depenetrate(Vec3 center) const {
     }
     return center;
 }
+
+}  // namespace kv

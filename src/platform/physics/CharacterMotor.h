@@ -9,6 +9,8 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
+namespace kv {
+
 struct CharacterSettings {
     float radius = 0.5f;
     float height = 2.0f;       // full height, caps included
@@ -98,3 +100,5 @@ private:
     Vec3 move_dir_{0.0f};
     HitCallback on_hit_;
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "platform/geometry/Mesh.h"
 
+namespace kv {
+
 Collider::~Collider() {
     // Only reached with hooks skipped (a world torn down); normally deactivation removed the body.
     if (PhysicsSystem* s = PhysicsSystem::current()) s->collider_gone(body_id());
@@ -72,3 +74,5 @@ bool MeshCollider::shape(ShapeDesc& out) const {
     out.center = center;
     return true;
 }
+
+}  // namespace kv

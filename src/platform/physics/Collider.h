@@ -10,6 +10,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/physics/PhysicsTypes.h"
 
+namespace kv {
+
 class Rigidbody;
 class Mesh;
 
@@ -75,3 +77,5 @@ public:
     static void describe(TypeInfo<MeshCollider>& t);
     bool shape(ShapeDesc& out) const override;
 };
+
+}  // namespace kv

@@ -1,5 +1,7 @@
 #include "platform/physics/ContactTracker.h"
 
+namespace kv {
+
 void ContactTracker::touch(BodyId a, BodyId b, bool is_trigger, const Vec3& point,
                            const Vec3& normal, float distance) {
     Vec3 n = normal;
@@ -51,3 +53,5 @@ void ContactTracker::clear() {
     previous_.clear();
     events_.clear();
 }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 
 #include "platform/physics/PhysicsTypes.h"
 
+namespace kv {
+
 class ContactTracker {
 public:
     /// Records that a and b touch in this step; `normal` points toward a. Keeps the deepest point.
@@ -29,3 +31,5 @@ private:
     std::map<Key, Touch> previous_;
     std::vector<Contact> events_;
 };
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include "platform/physics/Collider.h"
 #include "platform/physics/PhysicsSystem.h"
 
+namespace kv {
+
 Rigidbody* ControllerColliderHit::rigidbody() const {
     return collider ? collider->attached_rigidbody() : nullptr;
 }
@@ -33,3 +35,5 @@ std::vector<Collider*> Physics::overlap_sphere(const Vec3& center, float radius,
 void Physics::ignore_layer_collision(int a, int b, bool ignore) {
     PhysicsSystem::set_layers_collide(a, b, !ignore);
 }
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 
 #include "platform/core/Math.h"
 
+namespace kv {
+
 class Collider;
 class Rigidbody;
 class CharacterController;
@@ -51,3 +53,5 @@ public:
     /// Whether layers a and b collide (scene data sets this through the physics settings).
     static void ignore_layer_collision(int a, int b, bool ignore = true);
 };
+
+}  // namespace kv

@@ -15,6 +15,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/physics/Rigidbody.h"
 
+namespace kv {
+
 struct PhysicsSystem::Entry {
     Collider* collider = nullptr;
     Transform* transform = nullptr;
@@ -629,3 +631,5 @@ void PhysicsSystem::dispatch_hits(CharacterController& cc, const std::vector<Con
         }
     }
 }
+
+}  // namespace kv

@@ -27,6 +27,8 @@
 #include "platform/physics/CharacterMotor.h"
 #include "platform/physics/PhysicsWorld.h"
 
+namespace kv {
+
 class World;
 class Registry;
 class Collider;
@@ -124,3 +126,5 @@ private:
     uint64_t synced_ = 0;
     uint64_t full_syncs_ = 0;
 };
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+namespace kv {
+
 ShapeDesc ShapeDesc::box(const Vec3& half_extents, const Vec3& center) {
     ShapeDesc d;
     d.kind = ShapeKind::box;
@@ -34,3 +36,5 @@ ShapeDesc ShapeDesc::mesh(std::vector<Vec3> vertices, std::vector<uint32_t> indi
     d.indices = std::move(indices);
     return d;
 }
+
+}  // namespace kv

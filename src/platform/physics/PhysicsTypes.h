@@ -6,6 +6,8 @@
 
 #include "platform/core/Math.h"
 
+namespace kv {
+
 using BodyId = uint64_t;
 
 /// An id no body uses; the default of QueryFilter::ignore.
@@ -97,3 +99,5 @@ struct QueryFilter {
     bool include_triggers = false;
     BodyId ignore = no_body;
 };
+
+}  // namespace kv

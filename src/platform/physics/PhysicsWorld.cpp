@@ -13,6 +13,8 @@
 #include "platform/physics/BulletConvert.h"
 #include "platform/physics/ContactTracker.h"
 
+namespace kv {
+
 using bullet::to_bt;
 using bullet::to_quat;
 using bullet::to_vec3;
@@ -635,3 +637,5 @@ std::vector<Penetration> PhysicsWorld::capsule_penetrations(const Vec3& center, 
     for (auto& [id, p] : cb.found) out.push_back(p);
     return out;
 }
+
+}  // namespace kv

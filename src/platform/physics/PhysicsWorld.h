@@ -8,6 +8,8 @@
 
 #include "platform/physics/PhysicsTypes.h"
 
+namespace kv {
+
 class PhysicsWorld {
 public:
     PhysicsWorld();
@@ -99,3 +101,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace kv

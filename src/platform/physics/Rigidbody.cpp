@@ -2,6 +2,8 @@
 
 #include "platform/physics/PhysicsSystem.h"
 
+namespace kv {
+
 void Rigidbody::describe(TypeInfo<Rigidbody>& t) {
     t.field("mass", &Rigidbody::mass)
         .field("use_gravity", &Rigidbody::use_gravity)
@@ -55,3 +57,5 @@ void Rigidbody::set_angular_velocity(const Vec3& v) {
 void Rigidbody::add_force(const Vec3& force) {
     with_body(*this, [&](PhysicsWorld& w, BodyId id) { w.add_force(id, force); });
 }
+
+}  // namespace kv

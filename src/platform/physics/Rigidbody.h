@@ -11,6 +11,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 class Rigidbody : public Component {
 public:
     float mass = 1.0f;  // scene-set
@@ -39,3 +41,5 @@ private:
     friend class PhysicsSystem;
     bool kinematic_ = false;  // scene-set as "is_kinematic"
 };
+
+}  // namespace kv

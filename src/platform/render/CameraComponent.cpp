@@ -6,6 +6,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 void Camera::describe(TypeInfo<Camera>& t) {
     t.field("field_of_view", &Camera::field_of_view)
         .field("near_clip", &Camera::near_clip)
@@ -73,3 +75,5 @@ Vec3 Camera::world_to_screen_point(const Vec3& world) const {
 Ray Camera::screen_point_to_ray(const Vec2& screen) const {
     return view().screen_ray(screen, Input::screen_size());
 }
+
+}  // namespace kv

@@ -10,6 +10,8 @@
 #include "platform/render/CameraView.h"
 #include "platform/render/LiveList.h"
 
+namespace kv {
+
 class Camera : public Component {
 public:
     float field_of_view = 60.0f;  // scene-set: vertical, degrees
@@ -47,3 +49,5 @@ private:
     int live_index_ = -1;
     static LiveList<Camera>& live();
 };
+
+}  // namespace kv

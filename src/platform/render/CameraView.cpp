@@ -2,6 +2,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+namespace kv {
+
 Vec3 CameraView::forward() const {
     return glm::normalize(rotation * Vec3(0, 0, 1));
 }
@@ -53,3 +55,5 @@ Ray CameraView::screen_ray(const Vec2& screen, const Vec2& screen_size) const {
     const Vec3 p = screen_to_world(Vec3(screen, 1.0f), screen_size);
     return Ray{position, glm::normalize(p - position)};
 }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 // distance in front of the camera along the forward axis.
 #include "platform/core/Math.h"
 
+namespace kv {
+
 struct Ray {
     Vec3 origin{0.0f};
     Vec3 direction{0.0f, 0.0f, 1.0f};  // unit length
@@ -38,3 +40,5 @@ struct CameraView {
     /// The ray from the camera through a screen pixel.
     Ray screen_ray(const Vec2& screen, const Vec2& screen_size) const;
 };
+
+}  // namespace kv

@@ -4,6 +4,8 @@
 
 #include "platform/render/Frustum.h"
 
+namespace kv {
+
 namespace {
 
 uint64_t batch_key(const DrawItem& item, bool by_material, bool double_sided = false) {
@@ -110,3 +112,5 @@ void DrawList::emit(const std::vector<DrawItem>& items, std::vector<Visible>& li
         ++out.back().instance_count;
     }
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include "platform/geometry/Mesh.h"
 #include "platform/render/RenderFrame.h"
 
+namespace kv {
+
 /// Per-instance data in the layout the vertex shader reads.
 struct InstanceData {
     Mat4 model;
@@ -75,3 +77,5 @@ private:
     std::vector<InstanceData> item_instances_;
     uint32_t culled_ = 0;
 };
+
+}  // namespace kv

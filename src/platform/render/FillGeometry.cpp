@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kv {
+
 namespace {
 
 constexpr float kTwoPi = 6.28318530717958f;
@@ -64,3 +66,5 @@ void FillGeometry::triangles(const ImageFill& fill, std::vector<Vec2>& out) {
     const Vec2 centre(0.5f, 0.5f);
     for (size_t i = 0; i + 1 < rim.size(); ++i) out.insert(out.end(), {centre, rim[i], rim[i + 1]});
 }
+
+}  // namespace kv

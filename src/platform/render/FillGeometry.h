@@ -5,6 +5,8 @@
 
 #include "platform/core/Math.h"
 
+namespace kv {
+
 enum class ImageFillMethod { horizontal, vertical, radial_360 };
 
 struct ImageFill {
@@ -21,3 +23,5 @@ public:
     /// Appends the filled part as a triangle list in unit-square coordinates.
     static void triangles(const ImageFill& fill, std::vector<Vec2>& out);
 };
+
+}  // namespace kv

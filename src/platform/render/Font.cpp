@@ -13,6 +13,8 @@
 #include "platform/core/Log.h"
 #include "platform/render/FontCheck.h"
 
+namespace kv {
+
 namespace {
 
 constexpr float kBaseSize = 40.0f;  // glyph size in the atlas
@@ -252,3 +254,5 @@ float Font::clear_margin(float size, float reach) const {
     const float limit = (float(kOnEdge) - 127.5f + 255.0f * reach) / kDistScale + 1.5f;
     return std::max(0.0f, float(kPadding) - limit) * size / kBaseSize;
 }
+
+}  // namespace kv

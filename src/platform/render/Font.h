@@ -11,6 +11,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
 
+namespace kv {
+
 /// One glyph to draw: a screen rectangle and its atlas rectangle (texture coordinates 0..1).
 struct GlyphQuad {
     Vec2 min, max;
@@ -63,3 +65,5 @@ private:
     explicit Font(std::unique_ptr<Impl> impl);
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace kv

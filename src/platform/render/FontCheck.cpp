@@ -5,6 +5,8 @@
 #include <map>
 #include <string_view>
 
+namespace kv {
+
 namespace {
 
 constexpr int kMaxGlyphPoints = 4000;  // per glyph, components included
@@ -269,3 +271,5 @@ private:
 std::string font_problem(const std::vector<unsigned char>& data, FontFacts& facts) {
     return Checker(data).run(facts);
 }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+namespace kv {
+
 struct FontFacts {
     int glyph_count = 0;
     bool kern_usable = false;  // the 'kern' table is safe to read
@@ -14,3 +16,5 @@ struct FontFacts {
 
 /// What is wrong with the font, or an empty text; `facts` is filled for a font that passes.
 std::string font_problem(const std::vector<unsigned char>& data, FontFacts& facts);
+
+}  // namespace kv

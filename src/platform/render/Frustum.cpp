@@ -1,5 +1,7 @@
 #include "platform/render/Frustum.h"
 
+namespace kv {
+
 Frustum::Frustum(const Mat4& m) {
     // Rows of the matrix; glm stores columns.
     const Vec4 r0(m[0][0], m[1][0], m[2][0], m[3][0]);
@@ -32,3 +34,5 @@ bool Frustum::intersects_box(const Vec3& mn, const Vec3& mx) const {
     }
     return true;
 }
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 // Six clip planes of a view-projection matrix, for culling bounding spheres and boxes.
 #include "platform/core/Math.h"
 
+namespace kv {
+
 class Frustum {
 public:
     Frustum() = default;
@@ -15,3 +17,5 @@ public:
 private:
     Vec4 planes_[6]{};  // xyz inward normal (unit), w offset: inside when dot(n, p) + w >= 0
 };
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
+namespace kv {
+
 namespace {
 
 // Precision statements are accepted (and ignored) by desktop GLSL 330.
@@ -93,3 +95,5 @@ int GlProgram::uniform(const char* name) {
     uniforms_.emplace(name, location);
     return location;
 }
+
+}  // namespace kv

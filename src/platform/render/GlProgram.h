@@ -7,6 +7,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class GlProgram {
 public:
     GlProgram() = default;
@@ -28,3 +30,5 @@ private:
     unsigned int id_ = 0;
     std::unordered_map<std::string, int> uniforms_;
 };
+
+}  // namespace kv

@@ -11,6 +11,8 @@
 
 #include "platform/core/Assets.h"
 
+namespace kv {
+
 ImageData::ImageData(int width, int height, std::array<uint8_t, 4> fill)
     : width_(width), height_(height), pixels_(size_t(width) * height * 4) {
     for (size_t i = 0; i < pixels_.size(); i += 4) std::memcpy(&pixels_[i], fill.data(), 4);
@@ -125,3 +127,5 @@ void ImageData::flip_vertical() {
         std::swap_ranges(pixels_.begin() + y * row, pixels_.begin() + (y + 1) * row,
                          pixels_.begin() + (height_ - 1 - y) * row);
 }
+
+}  // namespace kv

@@ -7,6 +7,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class ImageData {
 public:
     ImageData() = default;
@@ -44,3 +46,5 @@ private:
     int height_ = 0;
     std::vector<uint8_t> pixels_;
 };
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 
 #include "platform/core/GameObject.h"
 
+namespace kv {
+
 void Light::describe(TypeInfo<Light>& t) {
     t.field("color", &Light::color)
         .field("intensity", &Light::intensity)
@@ -32,3 +34,5 @@ Vec3 Light::direction() const {
     const Transform* t = transform();
     return t ? glm::normalize(t->forward()) : Vec3(0, -1, 0);
 }
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/LiveList.h"
 
+namespace kv {
+
 class Light : public Component {
 public:
     Vec3 color{1.0f, 0.96f, 0.88f};  // scene-set
@@ -31,3 +33,5 @@ private:
     int live_index_ = -1;
     static LiveList<Light>& live();
 };
+
+}  // namespace kv

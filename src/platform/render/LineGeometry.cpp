@@ -1,5 +1,7 @@
 #include "platform/render/LineGeometry.h"
 
+namespace kv {
+
 namespace {
 
 Vec3 safe_normalize(const Vec3& v, const Vec3& fallback) {
@@ -40,3 +42,5 @@ void LineGeometry::build(const std::vector<LineStrip>& strips, const Vec3& camer
         }
     }
 }
+
+}  // namespace kv

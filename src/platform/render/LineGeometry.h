@@ -4,6 +4,8 @@
 
 #include "platform/render/RenderFrame.h"
 
+namespace kv {
+
 struct LineVertex {
     Vec3 position;
     Vec4 color;
@@ -15,3 +17,5 @@ public:
     static void build(const std::vector<LineStrip>& strips, const Vec3& camera_position,
                       std::vector<LineVertex>& out);
 };
+
+}  // namespace kv

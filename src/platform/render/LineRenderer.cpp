@@ -2,6 +2,8 @@
 
 #include "platform/core/GameObject.h"
 
+namespace kv {
+
 void LineRenderer::describe(TypeInfo<LineRenderer>& t) {
     t.field("positions", &LineRenderer::positions)
         .field("width", &LineRenderer::width)
@@ -28,3 +30,5 @@ LiveList<LineRenderer>& LineRenderer::live() {
 void LineRenderer::on_activation_changed(bool active) {
     live().update(this, active);
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/LiveList.h"
 
+namespace kv {
+
 class LineRenderer : public Component {
 public:
     std::vector<Vec3> positions;  // scene-set
@@ -34,3 +36,5 @@ protected:
 private:
     int live_index_ = -1;
 };
+
+}  // namespace kv

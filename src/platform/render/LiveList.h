@@ -10,6 +10,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 template <typename T>
 class LiveList {
 public:
@@ -71,3 +73,5 @@ LiveList<T>& live_list() {
     };
     return World::current_state<Live>();
 }
+
+}  // namespace kv

@@ -9,6 +9,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/JsonFields.h"
 
+namespace kv {
+
 Result<Material> Material::from_json(const nlohmann::json& json, const std::string& file) {
     Material m;
     m.name = std::filesystem::path(file).stem().string();
@@ -73,3 +75,5 @@ nlohmann::json Material::to_json() const {
     j["receive_shadows"] = receive_shadows;
     return j;
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class Material {
 public:
     std::string name;
@@ -38,3 +40,5 @@ public:
     /// The asset form, readable by from_json.
     nlohmann::json to_json() const;
 };
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include "platform/render/Material.h"
 #include "platform/geometry/Mesh.h"
 
+namespace kv {
+
 void MeshRenderer::describe(TypeInfo<MeshRenderer>& t) {
     describe_fields(t);
 }
@@ -30,3 +32,5 @@ LiveList<MeshRenderer>& MeshRenderer::live() {
 void MeshRenderer::on_activation_changed(bool active) {
     live().update(this, active);
 }
+
+}  // namespace kv

@@ -12,6 +12,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/render/LiveList.h"
 
+namespace kv {
+
 class Material;
 class Mesh;
 
@@ -53,3 +55,5 @@ protected:
 private:
     int live_index_ = -1;
 };
+
+}  // namespace kv

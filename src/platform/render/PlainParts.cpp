@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace kv {
+
 namespace {
 
 // A mipmap level l texel averages 2^l x 2^l texels, and a bilinear sample mixes level texels
@@ -71,3 +73,5 @@ PlainParts PlainParts::find(const ImageData& image, int bands) {
     }
     return out;
 }
+
+}  // namespace kv

@@ -12,6 +12,8 @@
 
 #include "platform/render/ImageData.h"
 
+namespace kv {
+
 struct PlainParts {
     /// Texels per screen pixel (either axis) up to which the parts may be drawn plain.
     static constexpr float kMaxTexelsPerPixel = 3.0f;
@@ -26,3 +28,5 @@ struct PlainParts {
     /// The parts of `image`, cut into `bands` rows so that round shapes are followed.
     static PlainParts find(const ImageData& image, int bands = 8);
 };
+
+}  // namespace kv

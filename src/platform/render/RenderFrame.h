@@ -5,6 +5,8 @@
 
 #include "platform/render/CameraView.h"
 
+namespace kv {
+
 /// A mesh registered with the renderer; 0 is none.
 struct MeshId {
     uint32_t value = 0;
@@ -82,3 +84,5 @@ struct RenderFrame {
         lines.clear();
     }
 };
+
+}  // namespace kv

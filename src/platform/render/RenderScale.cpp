@@ -6,6 +6,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Settings.h"
 
+namespace kv {
+
 namespace {
 
 // Above this share of the budget the frame is too slow; a step up must leave the predicted
@@ -103,3 +105,5 @@ bool RenderScale::add_frame(float seconds) {
     windows_since_change_ = 0;
     return true;
 }
+
+}  // namespace kv

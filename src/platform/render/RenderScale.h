@@ -10,6 +10,8 @@
 // as it saved, on software GL) is taken back, and the scale goes no lower for the run.
 #include <vector>
 
+namespace kv {
+
 struct RenderScaleConfig {
     bool automatic = true;  // false: `scale` stays as it is
     float scale = 1.0f;  // the fixed scale, or where the automatic choice starts
@@ -52,3 +54,5 @@ private:
     int windows_since_change_ = 0;
     bool last_was_up_ = false;
 };
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include "platform/geometry/Mesh.h"
 #include "platform/render/MeshRenderer.h"
 
+namespace kv {
+
 RenderSystem::RenderSystem() = default;
 RenderSystem::~RenderSystem() {
     renderer_.reset();  // before the textures it draws with
@@ -144,3 +146,5 @@ void RenderSystem::gather() {
 void RenderSystem::draw(int width, int height) {
     renderer_->render(frame_, width, height);
 }
+
+}  // namespace kv

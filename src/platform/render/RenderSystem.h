@@ -15,6 +15,8 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/TextureCache.h"
 
+namespace kv {
+
 class Material;
 class Mesh;
 
@@ -62,3 +64,5 @@ private:
     uint64_t gathers_ = 0;
     RenderFrame frame_;
 };
+
+}  // namespace kv

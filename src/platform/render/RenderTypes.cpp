@@ -9,6 +9,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/render/SkinnedMeshRenderer.h"
 
+namespace kv {
+
 void register_render_types(Registry& r) {
     r.add<MeshRenderer>("MeshRenderer");
     r.add<SkinnedMeshRenderer>("SkinnedMeshRenderer");
@@ -16,3 +18,5 @@ void register_render_types(Registry& r) {
     r.add<Camera>("Camera");
     r.add<Light>("Light");
 }
+
+}  // namespace kv

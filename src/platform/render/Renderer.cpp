@@ -16,6 +16,8 @@
 #include "platform/render/SkyGeometry.h"
 #include "platform/render/TextureCache.h"
 
+namespace kv {
+
 namespace {
 
 constexpr GLuint kLocPosition = 0, kLocNormal = 1, kLocUv = 2, kLocDelta = 3;
@@ -587,3 +589,5 @@ Status Renderer::build_all_variants() {
                 if (Status s = impl_->build_variant(l, t, d); !s) return s;
     return Ok{};
 }
+
+}  // namespace kv

@@ -9,6 +9,8 @@
 #include "platform/render/Material.h"
 #include "platform/render/RenderFrame.h"
 
+namespace kv {
+
 class TextureCache;
 
 struct RendererConfig {
@@ -58,3 +60,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/render/GlProgram.h"
 #include "platform/render/Shaders.h"
 
+namespace kv {
+
 SceneTarget::SceneTarget() : program_(std::make_unique<GlProgram>()) {}
 
 SceneTarget::~SceneTarget() {
@@ -89,3 +91,5 @@ void SceneTarget::present(uint32_t target, int width, int height) {
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
 }
+
+}  // namespace kv

@@ -9,6 +9,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class GlProgram;
 
 class SceneTarget {
@@ -40,3 +42,5 @@ private:
     bool refused_ = false;  // GL would not make one: the 3D pass stays at full size
     int width_ = 0, height_ = 0;
 };
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 
 #include <epoxy/gl.h>
 
+namespace kv {
+
 ImageData Screenshot::capture(int width, int height) {
     ImageData image(width, height);
     glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -15,3 +17,5 @@ ImageData Screenshot::capture(int width, int height) {
 Status Screenshot::save_png(const std::string& path, int width, int height) {
     return capture(width, height).save_png(path);
 }
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/core/Result.h"
 #include "platform/render/ImageData.h"
 
+namespace kv {
+
 class Screenshot {
 public:
     /// The bottom-left width x height pixels of the bound framebuffer, as an image (top row first).
@@ -13,3 +15,5 @@ public:
     /// Captures and writes a PNG file.
     static Status save_png(const std::string& path, int width, int height);
 };
+
+}  // namespace kv

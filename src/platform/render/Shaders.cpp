@@ -1,5 +1,7 @@
 #include "platform/render/Shaders.h"
 
+namespace kv {
+
 namespace shaders {
 
 // Vertex inputs: 0 position, 1 normal, 2 uv, 3 blend delta; per instance: 4-7 model matrix,
@@ -229,3 +231,5 @@ void main() {
 )";
 
 }  // namespace shaders
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+namespace kv {
+
 ShadowCamera ShadowCamera::fit(const CameraView& camera, float aspect,
                                const DirectionalLight& light, int resolution) {
     const float near_d = camera.near_plane;
@@ -43,3 +45,5 @@ ShadowCamera ShadowCamera::fit(const CameraView& camera, float aspect,
     s.texel_size = texel;
     return s;
 }
+
+}  // namespace kv

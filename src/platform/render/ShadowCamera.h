@@ -3,6 +3,8 @@
 // within the shadow distance, and moves in whole texels so shadow edges do not shimmer.
 #include "platform/render/RenderFrame.h"
 
+namespace kv {
+
 struct ShadowCamera {
     Mat4 view_projection{1.0f};
     float texel_size = 0.0f;  // world units per shadow-map texel
@@ -11,3 +13,5 @@ struct ShadowCamera {
     static ShadowCamera fit(const CameraView& camera, float aspect, const DirectionalLight& light,
                             int resolution);
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include "platform/render/Material.h"
 #include "platform/geometry/Mesh.h"
 
+namespace kv {
+
 void SkinnedMeshRenderer::describe(TypeInfo<SkinnedMeshRenderer>& t) {
     describe_fields(t);
     t.field("blend_weights", &SkinnedMeshRenderer::blend_weights);
@@ -23,3 +25,5 @@ void SkinnedMeshRenderer::set_blend_shape_weight(int i, float w) {
 float SkinnedMeshRenderer::draw_blend_weight() const {
     return std::clamp(get_blend_shape_weight(0), 0.0f, 100.0f);
 }
+
+}  // namespace kv

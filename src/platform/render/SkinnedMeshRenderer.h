@@ -7,6 +7,8 @@
 
 #include "platform/render/MeshRenderer.h"
 
+namespace kv {
+
 class SkinnedMeshRenderer : public MeshRenderer {
 public:
     std::vector<float> blend_weights;  // scene-set: starting weights, by shape index
@@ -20,3 +22,5 @@ public:
     /// Shape 0's weight, clamped to 0..100 for drawing.
     float draw_blend_weight() const override;
 };
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kv {
+
 namespace sky {
 
 Vec3 color(const SkyGradient& sky, float height) {
@@ -41,3 +43,5 @@ void build(const Mat4& inverse_view_proj, const SkyGradient& sky, std::vector<Sk
 }
 
 }  // namespace sky
+
+}  // namespace kv

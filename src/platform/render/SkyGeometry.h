@@ -11,6 +11,8 @@
 #include "platform/core/Math.h"
 #include "platform/render/RenderFrame.h"
 
+namespace kv {
+
 struct SkyVertex {
     Vec2 ndc;  // screen position, -1..1; drawn at the far plane
     Vec3 color;
@@ -29,3 +31,5 @@ Vec3 color(const SkyGradient& sky, float height);
 void build(const Mat4& inverse_view_proj, const SkyGradient& sky, std::vector<SkyVertex>& out);
 
 }  // namespace sky
+
+}  // namespace kv

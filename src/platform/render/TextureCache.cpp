@@ -9,6 +9,8 @@
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 
+namespace kv {
+
 namespace {
 
 struct Texture {
@@ -125,3 +127,5 @@ unsigned int TextureCache::gl_name(TextureId id) const {
         return impl_->textures[impl_->white.value].name;
     return impl_->textures[id.value].name;
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include "platform/core/Math.h"
 #include "platform/render/ImageData.h"
 
+namespace kv {
+
 struct TextureId {
     uint32_t value = 0;
     bool valid() const { return value != 0; }
@@ -50,3 +52,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace kv

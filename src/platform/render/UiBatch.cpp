@@ -14,6 +14,8 @@
 #include "platform/render/UiDrawRuns.h"
 #include "platform/render/UiShaders.h"
 
+namespace kv {
+
 namespace {
 
 struct UiVertex {
@@ -553,3 +555,5 @@ TextureId UiBatch::round_texture() const {
 uint32_t UiBatch::draw_calls() const {
     return impl_->draw_calls;
 }
+
+}  // namespace kv

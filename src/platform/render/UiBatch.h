@@ -12,6 +12,8 @@
 #include "platform/render/PlainParts.h"
 #include "platform/render/TextureCache.h"
 
+namespace kv {
+
 class Font;
 
 struct BatchRect {
@@ -84,3 +86,5 @@ private:
     struct Impl;
     std::unique_ptr<Impl> impl_;
 };
+
+}  // namespace kv

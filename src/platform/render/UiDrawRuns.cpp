@@ -1,5 +1,7 @@
 #include "platform/render/UiDrawRuns.h"
 
+namespace kv {
+
 bool UiRunKey::operator==(const UiRunKey& o) const {
     if (shade != o.shade || texture != o.texture || blend != o.blend || clipped != o.clipped)
         return false;
@@ -77,3 +79,5 @@ void UiDrawRuns::order() {
         at += runs_[k].count;
     }
 }
+
+}  // namespace kv

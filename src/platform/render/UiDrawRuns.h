@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace kv {
+
 struct UiRunKey {
     int shade = 0;  // the program
     uint32_t texture = 0;  // 0 when the program reads no picture
@@ -73,3 +75,5 @@ void UiDrawRuns::gather(const std::vector<V>& in, std::vector<V>& out) {
         at += p.count;
     }
 }
+
+}  // namespace kv

@@ -1,5 +1,7 @@
 #include "platform/render/UiShaders.h"
 
+namespace kv {
+
 namespace shaders {
 
 // UI vertices are in pixels, origin top-left. Colours and params are the same on every corner
@@ -66,3 +68,5 @@ void main() {
 )";
 
 }  // namespace shaders
+
+}  // namespace kv

@@ -13,6 +13,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 using nlohmann::json;
 
 namespace {
@@ -282,3 +284,5 @@ Result<GameObject*> SceneLoader::instantiate_prefab(World& world, const std::str
 void SceneLoader::forget_world(World& world) {
     prefabs_of(world).templates.clear();
 }
+
+}  // namespace kv

@@ -16,6 +16,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class GameObject;
 class World;
 
@@ -38,3 +40,5 @@ public:
     /// Forgets the prefab templates of a world (its destruction does this too).
     static void forget_world(World& world);
 };
+
+}  // namespace kv

@@ -12,6 +12,8 @@
 #include "platform/core/World.h"
 #include "platform/scene_io/SceneLoader.h"
 
+namespace kv {
+
 namespace {
 class AsyncLoad : public SceneLoadOperation {
 public:
@@ -166,3 +168,5 @@ void SceneManager::poll_async() {
 void SceneManager::set_on_loaded(std::function<void(const std::string&)> f) {
     on_loaded() = std::move(f);
 }
+
+}  // namespace kv

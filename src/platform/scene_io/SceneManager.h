@@ -11,6 +11,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class World;
 
 /// The state of a background scene load.
@@ -53,3 +55,5 @@ public:
     /// Path of a scene file by name.
     static std::string scene_file(const std::string& name);
 };
+
+}  // namespace kv

@@ -13,6 +13,8 @@
 #include "platform/core/DataFiles.h"
 #include "platform/core/Log.h"
 
+namespace kv {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -465,3 +467,5 @@ void KeyValueStore::run_write(sqlite3_stmt* statement, const std::string& key, c
     // swallow later writes.
     if (!sqlite3_get_autocommit(db_)) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
+
+}  // namespace kv

@@ -16,6 +16,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace kv {
+
 class KeyValueStore {
 public:
     /// Opens or creates the store at path. Only a file that SQLite reports as corrupt, or not a
@@ -73,3 +75,5 @@ private:
     std::string copy_dir_;  // read-only: the private copy of the file that is read
     mutable std::set<std::string> reported_;  // keys whose bad value was reported
 };
+
+}  // namespace kv

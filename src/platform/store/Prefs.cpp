@@ -4,6 +4,8 @@
 #include "platform/core/World.h"
 #include "platform/store/KeyValueStore.h"
 
+namespace kv {
+
 namespace {
 // The current world's store (the engine installs it) and whether a dropped write was reported.
 struct Installed {
@@ -60,3 +62,5 @@ bool Prefs::has_key(const std::string& key) {
 void Prefs::delete_key(const std::string& key) {
     if (installed().store) installed().store->delete_key(key);
 }
+
+}  // namespace kv

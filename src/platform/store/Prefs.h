@@ -6,6 +6,8 @@
 #include <utility>
 #include <vector>
 
+namespace kv {
+
 class KeyValueStore;
 
 class Prefs {
@@ -26,3 +28,5 @@ public:
     static bool has_key(const std::string& key);
     static void delete_key(const std::string& key);
 };
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 
 #include <tweeny/easing.h>
 
+namespace kv {
+
 float ease_progress(Ease e, float t) {
     // The ends are pinned so that a tween lands on its end value bit for bit.
     if (t <= 0.0f) return 0.0f;
@@ -41,3 +43,5 @@ float ease_progress(Ease e, float t) {
     }
     return t;
 }
+
+}  // namespace kv

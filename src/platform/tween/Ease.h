@@ -1,6 +1,9 @@
 #pragma once
 // Easing curves: map a tween's linear progress in [0, 1] to its eased progress. Every curve is
 // exactly 0 at the start and exactly 1 at the end; the back and elastic curves overshoot between.
+
+namespace kv {
+
 enum class Ease {
     linear,
     in_quad,
@@ -21,3 +24,5 @@ enum class Ease {
 
 /// Eased progress of linear progress t (clamped to [0, 1]).
 float ease_progress(Ease e, float t);
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include "platform/tween/TweenRecord.h"
 #include "platform/tween/TweenSystem.h"
 
+namespace kv {
+
 Tween& Tween::set_ease(Ease e) {
     if (TweenRecord* r = TweenSystem::find(id_)) r->ease = e;
     return *this;
@@ -27,3 +29,5 @@ void Tween::kill() {
 bool Tween::is_active() const {
     return TweenSystem::find(id_) != nullptr;
 }
+
+}  // namespace kv

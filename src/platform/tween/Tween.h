@@ -7,6 +7,8 @@
 
 #include "platform/tween/Ease.h"
 
+namespace kv {
+
 class Tween {
 public:
     Tween() = default;
@@ -28,3 +30,5 @@ public:
 private:
     uint64_t id_ = 0;
 };
+
+}  // namespace kv

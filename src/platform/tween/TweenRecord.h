@@ -9,6 +9,8 @@
 #include "platform/core/Ref.h"
 #include "platform/tween/Ease.h"
 
+namespace kv {
+
 enum class TweenKind {
     position,  // a transform's world position
     local_position,  // a transform's local position
@@ -35,3 +37,5 @@ struct TweenRecord {
     std::function<void(float)> write;  // value: takes the value; progress: the eased progress
     std::function<void()> on_complete;  // run once, after the end value is set
 };
+
+}  // namespace kv

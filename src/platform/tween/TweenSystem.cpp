@@ -7,6 +7,8 @@
 #include "platform/core/World.h"
 #include "platform/tween/TweenRecord.h"
 
+namespace kv {
+
 namespace {
 // Summed frame deltas miss a duration by float rounding (15 x 0.02f < 0.3f); this much counts
 // as arrived, so a tween ends on the frame its time runs out.
@@ -150,3 +152,5 @@ TweenRecord* TweenSystem::find(uint64_t id) {
     }
     return nullptr;
 }
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <memory>
 
+namespace kv {
+
 class World;
 struct TweenRecord;
 
@@ -22,3 +24,5 @@ public:
     /// The waiting or running tween with this id in the current world, or null.
     static TweenRecord* find(uint64_t id);
 };
+
+}  // namespace kv

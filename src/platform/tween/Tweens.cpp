@@ -7,6 +7,8 @@
 #include "platform/tween/TweenRecord.h"
 #include "platform/tween/TweenSystem.h"
 
+namespace kv {
+
 namespace {
 std::unique_ptr<TweenRecord> make_record(TweenKind kind, Object* target, float duration) {
     auto r = std::make_unique<TweenRecord>();
@@ -77,3 +79,5 @@ Tween Tweens::custom(Object* target, float duration, std::function<void(float t)
     r->write = std::move(apply);
     return Tween(TweenSystem::add(std::move(r)));
 }
+
+}  // namespace kv

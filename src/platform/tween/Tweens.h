@@ -11,6 +11,8 @@
 #include "platform/core/Ref.h"
 #include "platform/tween/Tween.h"
 
+namespace kv {
+
 class Transform;
 
 class Tweens {
@@ -34,3 +36,5 @@ public:
     /// Hands the eased progress (0 to exactly 1 on the last frame) to `apply`; dies with target.
     static Tween custom(Object* target, float duration, std::function<void(float t)> apply);
 };
+
+}  // namespace kv

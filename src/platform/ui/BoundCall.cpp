@@ -7,6 +7,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/JsonFields.h"
 
+namespace kv {
+
 using nlohmann::json;
 
 namespace {
@@ -127,3 +129,5 @@ void FieldTraits<BoundCall>::remap(BoundCall& v, const RemapTable& m) {
     FieldTraits<Ref<Component>>::remap(v.target, m);
     FieldTraits<Ref<GameObject>>::remap(v.arg.object, m);
 }
+
+}  // namespace kv

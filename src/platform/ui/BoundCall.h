@@ -14,6 +14,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 struct BoundCall {
     Ref<Component> target;
     std::string method;
@@ -34,3 +36,5 @@ struct FieldTraits<BoundCall> {
     static Status read(const nlohmann::json& j, BoundCall& v, LoadContext& c);
     static void remap(BoundCall& v, const RemapTable& m);
 };
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/ui/Image.h"
 
+namespace kv {
+
 void Button::describe(TypeInfo<Button>& t) {
     t.field("interactable", &Button::interactable)
         .field("on_click", &Button::on_click)
@@ -40,3 +42,5 @@ Image* Button::graphic() const {
     if (Image* i = target_graphic.get()) return i;
     return get_component<Image>();
 }
+
+}  // namespace kv

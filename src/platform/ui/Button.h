@@ -11,6 +11,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/ui/BoundCall.h"
 
+namespace kv {
+
 class Image;
 
 class Button : public Component {
@@ -42,3 +44,5 @@ private:
     std::vector<std::function<void()>> listeners_;
     bool pressed_ = false;
 };
+
+}  // namespace kv

@@ -6,6 +6,8 @@
 #include "platform/core/World.h"
 #include "platform/ui/RectLayout.h"
 
+namespace kv {
+
 namespace {
 // Canvases register with the current world while active, so the UI walk does not scan every
 // object each frame. Handles, not pointers: a canvas destroyed without hooks leaves an entry that
@@ -60,3 +62,5 @@ void Canvas::on_activation_changed(bool active) {
                list.end());
     if (active) list.push_back(Ref<Canvas>(this));
 }
+
+}  // namespace kv

@@ -11,6 +11,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 enum class CanvasMode { screen = 0, world = 1 };
 
 class Canvas : public Component {
@@ -33,3 +35,5 @@ public:
 protected:
     void on_activation_changed(bool active) override;
 };
+
+}  // namespace kv

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace kv {
+
 void Image::describe(TypeInfo<Image>& t) {
     t.field("sprite", &Image::sprite)
         .field("color", &Image::color)
@@ -58,3 +60,5 @@ void Image::radial_fill(float& start_degrees, float& sweep_degrees) const {
     start_degrees = kStart[std::clamp(fill_origin, 0, 3)];
     sweep_degrees = 360.0f * fill_amount() * (fill_clockwise ? 1.0f : -1.0f);
 }
+
+}  // namespace kv

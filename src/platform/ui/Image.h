@@ -10,6 +10,8 @@
 #include "platform/ui/Sprite.h"
 #include "platform/ui/UiBox.h"
 
+namespace kv {
+
 class Image : public Component {
 public:
     enum class FillMethod { none = 0, horizontal = 1, vertical = 2, radial360 = 3 };
@@ -46,3 +48,5 @@ public:
 private:
     float fill_amount_ = 1.0f;
 };
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 #include "platform/ui/Text.h"
 #include "platform/ui/UiLiveList.h"
 
+namespace kv {
+
 namespace {
 bool is_continuation(unsigned char c) {
     return (c & 0xC0) == 0x80;
@@ -163,3 +165,5 @@ void InputField::changed() {
 void InputField::on_activation_changed(bool active) {
     UiLiveList<InputField>::changed(this, active);
 }
+
+}  // namespace kv

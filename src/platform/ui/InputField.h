@@ -13,6 +13,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
 
+namespace kv {
+
 class Text;
 class GameObject;
 
@@ -68,3 +70,5 @@ private:
     bool focused_ = false;
     double focus_time_ = 0.0;
 };
+
+}  // namespace kv

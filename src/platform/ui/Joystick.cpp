@@ -8,6 +8,8 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiLiveList.h"
 
+namespace kv {
+
 namespace {
 Vec2 safe_div(const Vec2& a, const Vec2& b) {
     return {b.x != 0.0f ? a.x / b.x : 0.0f, b.y != 0.0f ? a.y / b.y : 0.0f};
@@ -130,3 +132,5 @@ void Joystick::on_activation_changed(bool active) {
     if (!active) reset_pose();
     UiLiveList<Joystick>::changed(this, active);
 }
+
+}  // namespace kv

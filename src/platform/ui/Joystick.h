@@ -9,6 +9,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 class RectLayout;
 
 class Joystick : public Component {
@@ -58,3 +60,5 @@ private:
     Vec3 ring_rest_{0.0f};
     Vec3 knob_rest_{0.0f};
 };
+
+}  // namespace kv

@@ -2,6 +2,8 @@
 
 #include "platform/core/Transform.h"
 
+namespace kv {
+
 void RectLayout::describe(TypeInfo<RectLayout>& t) {
     t.field("anchor_min", &RectLayout::anchor_min)
         .field("anchor_max", &RectLayout::anchor_max)
@@ -23,3 +25,5 @@ void RectLayout::set_anchors(const Vec2& min, const Vec2& max) {
     anchor_min = min;
     anchor_max = max;
 }
+
+}  // namespace kv

@@ -10,6 +10,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 class RectLayout : public Component {
 public:
     Vec2 anchor_min{0.5f, 0.5f};  // scene-set
@@ -26,3 +28,5 @@ public:
     /// Sets both anchors at once (a point when min == max, a stretch otherwise).
     void set_anchors(const Vec2& min, const Vec2& max);
 };
+
+}  // namespace kv

@@ -4,7 +4,11 @@
 #include "platform/core/Component.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 class RectMask : public Component {
 public:
     static void describe(TypeInfo<RectMask>&) {}
 };
+
+}  // namespace kv

@@ -4,6 +4,8 @@
 #include "platform/render/CameraComponent.h"
 #include "platform/render/CameraView.h"
 
+namespace kv {
+
 void ScreenFollow::describe(TypeInfo<ScreenFollow>& t) {
     t.field("target", &ScreenFollow::target)
         .field("target_tag", &ScreenFollow::target_tag)
@@ -24,3 +26,5 @@ std::optional<Vec2> ScreenFollow::screen_point(const Vec2& screen) const {
     if (p.z <= 0.0f) return std::nullopt;
     return Vec2(p.x, p.y);
 }
+
+}  // namespace kv

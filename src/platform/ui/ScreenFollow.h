@@ -14,6 +14,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 class ScreenFollow : public Component {
 public:
     Ref<GameObject> target;  // scene-set; when unset, the first object tagged `target_tag`
@@ -30,3 +32,5 @@ public:
 private:
     mutable Ref<GameObject> found_;  // the tag's object, looked up again once it is gone
 };
+
+}  // namespace kv

@@ -9,6 +9,8 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiLiveList.h"
 
+namespace kv {
+
 namespace {
 constexpr float kStopSpeed = 1.0f;  // units per second below which a glide ends
 
@@ -131,3 +133,5 @@ void ScrollRect::tick(float dt) {
 void ScrollRect::on_activation_changed(bool active) {
     UiLiveList<ScrollRect>::changed(this, active);
 }
+
+}  // namespace kv

@@ -12,6 +12,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 class GameObject;
 class RectLayout;
 
@@ -70,3 +72,5 @@ private:
     bool dragging_ = false;
     Vec2 velocity_{0.0f};
 };
+
+}  // namespace kv

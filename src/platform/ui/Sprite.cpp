@@ -7,6 +7,8 @@
 
 #include "platform/core/Log.h"
 
+namespace kv {
+
 namespace {
 uint32_t big_endian(const unsigned char* p) {
     return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | p[3];
@@ -35,3 +37,5 @@ Result<std::shared_ptr<Sprite>> Sprite::load_asset(const std::string& file) {
     }
     return s;
 }
+
+}  // namespace kv

@@ -8,6 +8,8 @@
 
 #include "platform/core/Result.h"
 
+namespace kv {
+
 class Sprite {
 public:
     /// Asset loader (Assets::load<Sprite>): never fails; see missing().
@@ -27,3 +29,5 @@ private:
     int height_ = 0;
     bool missing_ = false;
 };
+
+}  // namespace kv

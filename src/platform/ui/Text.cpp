@@ -1,5 +1,7 @@
 #include "platform/ui/Text.h"
 
+namespace kv {
+
 void Text::describe(TypeInfo<Text>& t) {
     t.field("text", &Text::text)
         .field("font_size", &Text::font_size)
@@ -10,3 +12,5 @@ void Text::describe(TypeInfo<Text>& t) {
         .field("wrap", &Text::wrap)
         .field("raycast_target", &Text::raycast_target);
 }
+
+}  // namespace kv

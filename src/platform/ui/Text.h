@@ -6,6 +6,8 @@
 #include "platform/core/Math.h"
 #include "platform/core/TypeRegistry.h"
 
+namespace kv {
+
 // Where the text block sits in its rect: row (upper, middle, lower) times column.
 enum class TextAnchor {
     upper_left = 0,
@@ -37,3 +39,5 @@ public:
     /// Vertical placement on screen: 0 top, 0.5 middle, 1 bottom.
     float align_y() const { return 0.5f * float(int(alignment) / 3); }
 };
+
+}  // namespace kv

@@ -5,6 +5,8 @@
 
 #include "platform/core/Math.h"
 
+namespace kv {
+
 struct UiBox {
     Vec2 min{0.0f};
     Vec2 max{0.0f};
@@ -28,3 +30,5 @@ struct UiBox {
     /// The same rectangle with min and max ordered per axis (after a negative scale).
     UiBox normalized() const { return {glm::min(min, max), glm::max(min, max)}; }
 };
+
+}  // namespace kv

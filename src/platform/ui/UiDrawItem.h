@@ -14,6 +14,8 @@
 #include "platform/core/Math.h"
 #include "platform/ui/UiBox.h"
 
+namespace kv {
+
 struct UiDrawItem {
     enum class Kind { solid, rounded, sprite, nine_slice, radial, text } kind = Kind::solid;
 
@@ -50,3 +52,5 @@ struct UiDrawItem {
     bool caret = false;  // a focused input field: draw its caret
     size_t caret_at = 0;  // bytes of `text` before the caret
 };
+
+}  // namespace kv

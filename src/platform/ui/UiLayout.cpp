@@ -9,6 +9,8 @@
 #include "platform/ui/RectMask.h"
 #include "platform/ui/ScreenFollow.h"
 
+namespace kv {
+
 std::vector<Canvas*> UiLayout::root_canvases() {
     std::vector<Canvas*> roots;
     for (Canvas* c : Canvas::active_canvases())
@@ -142,3 +144,5 @@ Vec2 UiLayout::to_canvas(const Vec2& pixels, const Canvas& canvas, const Vec2& s
     const float s = canvas.scale_for(screen);
     return {pixels.x / s, (screen.y - pixels.y) / s};
 }
+
+}  // namespace kv

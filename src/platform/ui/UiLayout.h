@@ -7,6 +7,8 @@
 #include "platform/core/Math.h"
 #include "platform/ui/UiBox.h"
 
+namespace kv {
+
 class Canvas;
 class GameObject;
 
@@ -48,3 +50,5 @@ private:
     static void walk_children(const UiNode& parent,
                               const std::function<void(const UiNode&)>& visit);
 };
+
+}  // namespace kv

@@ -10,6 +10,8 @@
 #include "platform/core/Ref.h"
 #include "platform/core/World.h"
 
+namespace kv {
+
 template <typename T>
 class UiLiveList {
 public:
@@ -43,3 +45,5 @@ private:
     };
     static std::vector<Ref<T>>& list() { return World::current_state<Live>().list; }
 };
+
+}  // namespace kv

@@ -18,6 +18,8 @@
 #include "platform/ui/UiLayout.h"
 #include "platform/ui/UiLiveList.h"
 
+namespace kv {
+
 namespace {
 template <typename T>
 T* enabled_component(const GameObject* go) {
@@ -395,3 +397,5 @@ void UiSystem::build_draw_list(const Vec2& screen, std::vector<UiDrawItem>& out)
             }
     }
 }
+
+}  // namespace kv

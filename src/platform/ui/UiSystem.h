@@ -14,6 +14,8 @@
 #include "platform/ui/UiBox.h"
 #include "platform/ui/UiDrawItem.h"
 
+namespace kv {
+
 class Button;
 class GameObject;
 class InputField;
@@ -72,3 +74,5 @@ private:
     Vec2 last_pos_{0.0f};
     int scene_ = 0;  // World scene id seen last frame (0: none yet)
 };
+
+}  // namespace kv

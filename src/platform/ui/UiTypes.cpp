@@ -12,6 +12,8 @@
 #include "platform/ui/ScrollRect.h"
 #include "platform/ui/Text.h"
 
+namespace kv {
+
 void register_ui_types(Registry& r) {
     r.add<RectLayout>("RectLayout");
     r.add<Canvas>("Canvas");
@@ -24,3 +26,5 @@ void register_ui_types(Registry& r) {
     r.add<Joystick>("Joystick");
     r.add<ScreenFollow>("ScreenFollow");
 }
+
+}  // namespace kv

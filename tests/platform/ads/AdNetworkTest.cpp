@@ -19,6 +19,8 @@
 #include "platform/ads/AdsTestSupport.h"  // IWYU pragma: keep
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 namespace {
 const std::string kInterstitialUnit = "house-interstitial-0001";
 const std::string kRewardedUnit = "house-rewarded-0001";

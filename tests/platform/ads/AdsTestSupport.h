@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "game/EngineNames.h"
 #include "platform/ads/AdNetwork.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/Settings.h"
@@ -21,7 +22,7 @@ inline void ad_settings(double latency = 0.5, double fill = 1.0,
                                      {"rewarded", "house-rewarded-0001"},
                                      {"app_open", "house-app_open-0001"}}}};
     ads.merge_patch(extra);
-    Settings::set_json({{"ads", ads}});
+    kv::Settings::set_json({{"ads", ads}});
 }
 
 /// Initialises the network and steps until it reports.

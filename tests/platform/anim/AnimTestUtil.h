@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Log.h"
 #include "platform/core/Math.h"
 #include "support/ErrorLines.h"

@@ -4,6 +4,8 @@
 #include "AnimTestUtil.h"
 #include "platform/anim/AnimationClip.h"
 
+using namespace kv;
+
 using namespace anim_test;
 
 namespace {

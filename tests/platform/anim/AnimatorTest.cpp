@@ -8,6 +8,8 @@
 #include "platform/core/Assets.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 using namespace anim_test;
 
 namespace {

@@ -11,6 +11,8 @@
 #include "platform/core/Assets.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 using namespace anim_test;
 
 namespace {
@@ -34,13 +36,13 @@ std::string puppet(const std::string& controller) {
         {"id": "leg_r", "name": "leg_r", "position": [0.15, 0.9, 0]}]}]})";
 }
 
-struct Pose {
+struct PuppetPose {
     std::map<std::string, Quat> rotation;
     std::map<std::string, Vec3> position;
 };
 
-Pose pose_of(SceneHarness& h) {
-    Pose p;
+PuppetPose pose_of(SceneHarness& h) {
+    PuppetPose p;
     for (const char* part : parts) {
         p.rotation[part] = h.object(part)->transform()->local_rotation();
         p.position[part] = h.object(part)->transform()->local_position();
@@ -49,7 +51,7 @@ Pose pose_of(SceneHarness& h) {
 }
 
 // The largest turn of any part between two poses, in degrees.
-float largest_turn(const Pose& a, const Pose& b) {
+float largest_turn(const PuppetPose& a, const PuppetPose& b) {
     float most = 0.0f;
     for (const char* part : parts)
         most = std::fmax(most, angle_between(a.rotation.at(part), b.rotation.at(part)));
@@ -81,7 +83,7 @@ TEST(GameAnimations, EveryRaceStatePosesThePuppetItsOwnWay) {
     ErrorLines errors;
     ASSERT_TRUE(h.load_text(puppet("anim/Racer.json"))) << h.last_error();
     Animator* anim = h.get<Animator>("model");
-    std::vector<Pose> poses;
+    std::vector<PuppetPose> poses;
     for (const char* name : race_states) {
         anim->Play(name);
         h.step_seconds(0.5);
@@ -99,7 +101,7 @@ TEST(GameAnimations, EveryRaceStatePosesThePuppetItsOwnWay) {
     // A looping state keeps moving: "run" half a stride later has its arms elsewhere.
     anim->Play("run");
     h.step_seconds(0.5);
-    Pose a = pose_of(h);
+    PuppetPose a = pose_of(h);
     h.step_seconds(0.3);
     EXPECT_GT(largest_turn(a, pose_of(h)), 30.0f);
     EXPECT_TRUE(errors.lines.empty()) << errors.lines.front();
@@ -109,7 +111,7 @@ TEST(GameAnimations, PetTrotsFromTheStartAndRunnerFollowsItsParameters) {
     SceneHarness h;
     ASSERT_TRUE(h.load_text(puppet("anim/Pet.json"))) << h.last_error();
     h.step_seconds(0.1);
-    Pose a = pose_of(h);
+    PuppetPose a = pose_of(h);
     EXPECT_EQ(h.get<Animator>("model")->current_state(), "run");
     h.step_seconds(0.18);
     EXPECT_GT(largest_turn(a, pose_of(h)), 20.0f) << "its legs move on their own";

@@ -3,6 +3,8 @@
 #include "platform/app/CommandLine.h"
 #include "platform/core/Settings.h"
 
+using namespace kv;
+
 TEST(CommandLineParse, ReadsEveryOption) {
     const char* argv[] = {"kestrovan", "--headless", "--data-dir", "D", "--seed", "5", "--scene",
                           "GamePlay", "--level", "13", "--autoplay", "--seconds", "2.5",

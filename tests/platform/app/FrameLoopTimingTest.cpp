@@ -9,6 +9,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 // Counts fixed steps and records the clock each frame's update sees.
 class StepCounter : public Behaviour {

@@ -4,6 +4,8 @@
 #include "platform/app/Window.h"
 #include "platform/core/Pause.h"
 
+using namespace kv;
+
 namespace {
 WindowEvent pointer(WindowEvent::Type type, float x, float y, bool touch, int64_t id = 0,
                     int button = 1) {

@@ -16,6 +16,8 @@
 #include "platform/notify/Notifications.h"
 #include "support/PerTestDir.h"
 
+using namespace kv;
+
 namespace {
 // What a run's back end and reminders hold, as one world reads it.
 struct Probe {
@@ -41,7 +43,8 @@ void open_run(World& w, FrameLoop& loop, const std::string& dir, const std::stri
     if (subscribe) Messaging::on_message_received([](const RemoteMessage&) {});
     RemoteConfig::set_defaults({{"greeting", greeting}});
     Notifications::register_channel({"daily", "Daily", "", 3});
-    if (subscribe) Notifications::send({"Come back", "a race waits", "", "", WallClock::now()}, "daily");
+    if (subscribe)
+        Notifications::send({"Come back", "a race waits", "", "", WallClock::now()}, "daily");
     Notifications::set_presenter([&shown](const auto& due) { shown += int(due.size()); });
 }
 }  // namespace
@@ -62,10 +65,20 @@ TEST(OnlineServices, EachWorldKeepsItsOwnBackEndAndReminders) {
         FrameLoop loop_b(b);
         open_run(b, loop_b, dir_b, "from b", false, shown_b);
 
-        std::string expected_a[] = {dir_a, dir_a + "/analytics.jsonl", dir_a + "/inbox.jsonl",
-                                          "1", "from a", dir_a + "/notifications.jsonl", "1"};
-        const std::string expected_b[] = {dir_b, dir_b + "/analytics.jsonl", dir_b + "/inbox.jsonl",
-                                          "0", "from b", dir_b + "/notifications.jsonl", "0"};
+        std::string expected_a[] = {dir_a,
+                                    dir_a + "/analytics.jsonl",
+                                    dir_a + "/inbox.jsonl",
+                                    "1",
+                                    "from a",
+                                    dir_a + "/notifications.jsonl",
+                                    "1"};
+        const std::string expected_b[] = {dir_b,
+                                          dir_b + "/analytics.jsonl",
+                                          dir_b + "/inbox.jsonl",
+                                          "0",
+                                          "from b",
+                                          dir_b + "/notifications.jsonl",
+                                          "0"};
         auto expect_run = [](World& w, const std::string* expected, const char* when) {
             w.make_current();
             for (size_t i = 0; i < std::size(kProbes); ++i)

@@ -4,6 +4,8 @@
 
 #include "platform/app/CommandLine.h"
 
+using namespace kv;
+
 TEST(SongOption, TakesOneFileAndRefusesAMissingValue) {
     struct Case {
         std::vector<const char*> args;

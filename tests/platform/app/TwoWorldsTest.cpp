@@ -13,6 +13,8 @@
 #include "platform/render/MeshRenderer.h"
 #include "platform/ui/Canvas.h"
 
+using namespace kv;
+
 namespace {
 // What the frame's systems find in the current world.
 struct SystemProbe {

@@ -5,6 +5,8 @@
 #include "AudioTestUtil.h"
 #include "platform/core/Log.h"
 
+using namespace kv;
+
 using namespace audio_test;
 
 namespace {

@@ -12,6 +12,8 @@
 #include "platform/audio/AudioVoice.h"
 #include "platform/core/Pause.h"
 
+using namespace kv;
+
 using namespace audio_test;
 
 namespace {

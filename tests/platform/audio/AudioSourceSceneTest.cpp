@@ -6,6 +6,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 using namespace audio_test;
 
 namespace {

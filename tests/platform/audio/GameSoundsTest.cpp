@@ -9,6 +9,8 @@
 #include "platform/audio/AudioVoice.h"
 #include "platform/audio/SongLibrary.h"
 
+using namespace kv;
+
 using namespace audio_test;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioVoice.h"
 
+using namespace kv;
+
 using namespace audio_test;
 
 namespace {

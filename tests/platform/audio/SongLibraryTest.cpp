@@ -11,6 +11,8 @@
 #include "platform/core/Assets.h"
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 using namespace audio_test;
 namespace fs = std::filesystem;
 

@@ -8,6 +8,8 @@
 #include "platform/audio/AudioSystem.h"
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 using namespace audio_test;
 
 namespace {

@@ -4,6 +4,8 @@
 
 #include "AudioTestUtil.h"
 
+using namespace kv;
+
 using namespace audio_test;
 
 TEST(SpectrumAnalyzer, SinePeaksAtItsBinWithItsAmplitudeForEverySizeAndWindow) {

@@ -11,6 +11,7 @@
 
 #include <unistd.h>
 
+#include "game/EngineNames.h"
 #include "platform/backend/Backend.h"
 #include "platform/core/MainThreadQueue.h"
 #include "platform/core/Settings.h"
@@ -31,13 +32,13 @@ protected:
         Backend::close();
         MainThreadQueue::clear();
         WallClock::set_source(nullptr);
-        Settings::set_json(nlohmann::json::object());
+        kv::Settings::set_json(nlohmann::json::object());
         std::filesystem::remove_all(dir);
     }
 
     /// Opens the back end with these "backend" settings.
     void open(const nlohmann::json& backend_settings = nlohmann::json::object()) {
-        Settings::set_json({{"backend", backend_settings}});
+        kv::Settings::set_json({{"backend", backend_settings}});
         Backend::open(dir);
     }
     /// Runs the main-thread queue, as frames would, until `done` or two seconds have passed.

@@ -9,6 +9,8 @@
 #include "platform/backend/Messaging.h"
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 class MessagingTest : public BackendTest {
 protected:
     // Polls as frames do until the inbox was read.

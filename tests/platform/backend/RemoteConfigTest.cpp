@@ -8,6 +8,8 @@
 #include "support/ErrorLines.h"
 #include "support/LoopbackHttpServer.h"
 
+using namespace kv;
+
 using namespace std::chrono_literals;
 
 namespace {

@@ -23,6 +23,8 @@
 #include "support/ErrorLines.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace fs = std::filesystem;
 
 namespace {

@@ -6,6 +6,8 @@
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
 
+using namespace kv;
+
 namespace {
 struct Counts {
     int update = 0, fixed = 0, late = 0;
@@ -28,7 +30,7 @@ struct Every : Behaviour {
     void fixed_update() override { ++n.fixed; }
     void late_update() override { ++n.late; }
 };
-struct Nothing : Behaviour {};
+struct NoHooks : Behaviour {};
 
 void frames(World& w, int n) {
     for (int i = 0; i < n; ++i) {
@@ -48,7 +50,7 @@ TEST(FrameHooks, EachOverriddenHookRunsEveryFrameBesideEmptyOnes) {
     auto* u = shared->add_component<OnlyUpdate>();
     auto* f = shared->add_component<OnlyFixed>();
     auto* l = shared->add_component<OnlyLate>();
-    shared->add_component<Nothing>();
+    shared->add_component<NoHooks>();
     auto* e = w.create_object("every")->add_component<Every>();
     auto* u2 = w.create_object("update")->add_component<OnlyUpdate>();
     frames(w, 1);  // the first pass starts them; fixed steps reach started behaviours only

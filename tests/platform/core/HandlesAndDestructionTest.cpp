@@ -5,6 +5,8 @@
 
 #include <memory>
 
+using namespace kv;
+
 namespace {
 void reg(Registry&) {
     register_probe();

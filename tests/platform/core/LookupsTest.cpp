@@ -11,6 +11,8 @@
 #include "platform/core/TypeRegistry.h"
 #include "platform/core/World.h"
 
+using namespace kv;
+
 namespace {
 struct Part : Component {};
 struct Wheel : Part {};

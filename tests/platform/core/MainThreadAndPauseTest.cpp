@@ -11,6 +11,8 @@
 #include "platform/core/World.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 void reg_pause(Registry&) {
     register_probe();

@@ -4,6 +4,8 @@
 #include "platform/core/Time.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 void reg_routine(Registry&) {
     register_probe();

@@ -14,6 +14,8 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 
+using namespace kv;
+
 namespace {
 std::string temp_file(const std::string& name) {
     return (std::filesystem::temp_directory_path() /

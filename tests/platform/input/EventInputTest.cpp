@@ -6,6 +6,8 @@
 #include "platform/core/Settings.h"
 #include "platform/input/EventInput.h"
 
+using namespace kv;
+
 namespace {
 // What game code can read after a frame.
 struct Seen {

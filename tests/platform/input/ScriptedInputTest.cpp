@@ -2,6 +2,8 @@
 
 #include "platform/input/ScriptedInput.h"
 
+using namespace kv;
+
 TEST(ScriptedInput, AppliesEventsAtTheirTimeOrFrame) {
     auto s = ScriptedInput::parse(
         R"({"events": [{"t": 0.5, "stick": [0, 1]}, {"frame": 3, "key": "n"}, {"t": 1.0, "stick": null},

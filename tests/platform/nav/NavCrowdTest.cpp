@@ -5,6 +5,8 @@
 #include "NavFixtures.h"
 #include "platform/nav/NavCrowd.h"
 
+using namespace kv;
+
 using navtest::bake;
 
 namespace {

@@ -13,6 +13,8 @@
 #include "platform/nav/NavSystem.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 
 float agent_flat_distance(const Vec3& a, const Vec3& b) {

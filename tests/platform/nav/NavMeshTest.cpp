@@ -5,6 +5,8 @@
 
 #include "NavFixtures.h"
 
+using namespace kv;
+
 using navtest::bake;
 
 namespace {

@@ -10,6 +10,8 @@
 #include "support/ErrorLines.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 
 float bake_flat_distance(const Vec3& a, const Vec3& b) {

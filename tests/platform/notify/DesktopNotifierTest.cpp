@@ -15,6 +15,8 @@
 #include "platform/notify/DesktopNotifier.h"
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 namespace {
 const char* kInsideEnv = "KV_TEST_INSIDE_SESSION_BUS";
 

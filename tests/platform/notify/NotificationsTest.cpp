@@ -13,6 +13,8 @@
 #include "support/ErrorLines.h"
 #include "support/PerTestDir.h"
 
+using namespace kv;
+
 using namespace std::chrono_literals;
 
 class NotificationsTest : public ::testing::Test {

@@ -8,6 +8,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 void reg(Registry& r) {
     register_contact_probe(r);

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+using namespace kv;
+
 namespace {
 constexpr BodyId floor_id = 1;
 constexpr BodyId player_id = 100;

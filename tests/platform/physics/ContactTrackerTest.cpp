@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+using namespace kv;
+
 namespace {
 TEST(ContactTracker, OnePairOneEventSortedWithDeepestPoint) {
     ContactTracker t;

@@ -6,6 +6,8 @@
 
 #include "platform/physics/PhysicsWorld.h"
 
+using namespace kv;
+
 TEST(Drag, EachStepDividesTheVelocityByOnePlusDragTimesTheStep) {
     struct Case {
         float drag, dt;

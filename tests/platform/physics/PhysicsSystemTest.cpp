@@ -7,6 +7,8 @@
 #include "platform/physics/Rigidbody.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 void reg_system(Registry& r) {
     register_contact_probe(r);

@@ -7,6 +7,8 @@
 
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 namespace {
 constexpr float dt = 0.02f;
 constexpr BodyId world_floor_id = 1;

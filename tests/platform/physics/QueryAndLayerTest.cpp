@@ -9,6 +9,8 @@
 #include "support/ErrorLines.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 void reg_query(Registry& r) {
     register_contact_probe(r);

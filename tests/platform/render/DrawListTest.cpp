@@ -4,6 +4,8 @@
 
 #include <glm/gtc/matrix_transform.hpp>
 
+using namespace kv;
+
 // Shadow batches ignore materials, but the shadow pass culls the far side of one-sided casters
 // only: a run of one mesh mixing one-sided and double-sided materials must split there.
 TEST(DrawList, ShadowBatchesKeepDoubleSidedCastersApart) {

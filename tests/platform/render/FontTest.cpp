@@ -8,6 +8,8 @@
 #include <fstream>
 #include <vector>
 
+using namespace kv;
+
 namespace {
 
 Font game_font() {

@@ -6,6 +6,8 @@
 
 #include <cstdlib>
 
+using namespace kv;
+
 namespace {
 
 void expect_near(std::array<uint8_t, 4> got, std::array<uint8_t, 4> want) {

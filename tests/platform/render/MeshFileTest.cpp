@@ -6,6 +6,8 @@
 
 #include <nlohmann/json.hpp>
 
+using namespace kv;
+
 using nlohmann::json;
 
 namespace {

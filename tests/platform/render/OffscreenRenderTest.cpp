@@ -21,6 +21,8 @@
 #include "support/OffscreenWindow.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 
 const std::string kFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";

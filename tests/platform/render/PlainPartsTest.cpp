@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+using namespace kv;
+
 namespace {
 
 const std::array<uint8_t, 4> kFill{255, 255, 255, 64}, kRim{255, 255, 255, 230};

@@ -19,6 +19,8 @@
 #include "support/SceneHarness.h"
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 namespace {
 
 const std::string kComponentFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";

@@ -9,6 +9,8 @@
 #include "platform/core/Settings.h"
 #include "support/LogLines.h"
 
+using namespace kv;
+
 namespace {
 
 constexpr float kScaleMs = 0.001f;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <glm/gtc/quaternion.hpp>
 
+using namespace kv;
+
 namespace {
 
 // The inverse view-projection of the portrait race camera, pitched down by `pitch` degrees.

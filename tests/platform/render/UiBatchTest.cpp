@@ -14,6 +14,8 @@
 #include "platform/render/Font.h"
 #include "support/OffscreenWindow.h"
 
+using namespace kv;
+
 namespace {
 
 // Two pictures of one size agree pixel for pixel (the first few differences are named).

@@ -4,6 +4,8 @@
 
 #include <random>
 
+using namespace kv;
+
 namespace {
 
 struct Piece {

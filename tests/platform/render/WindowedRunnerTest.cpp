@@ -17,6 +17,8 @@
 #include "support/LogLines.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 
 const std::string kRunnerFixtures = std::string(KV_SOURCE_DIR) + "/tests/fixtures/render/";

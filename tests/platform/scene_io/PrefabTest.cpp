@@ -5,6 +5,8 @@
 #include "platform/scene_io/SceneLoader.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 void reg(Registry&) { register_probe(); }
 }  // namespace

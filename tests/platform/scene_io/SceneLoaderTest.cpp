@@ -6,6 +6,8 @@
 #include "support/SceneHarness.h"
 #include "support/ErrorLines.h"
 
+using namespace kv;
+
 namespace {
 void reg_loader(Registry&) {
     register_probe();

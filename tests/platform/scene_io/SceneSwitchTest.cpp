@@ -19,6 +19,8 @@
 #include "support/ErrorLines.h"
 #include "support/SceneHarness.h"
 
+using namespace kv;
+
 namespace {
 void reg_switch(Registry&) {
     register_probe();

@@ -13,6 +13,8 @@
 #include "StoreFixture.h"
 #include "platform/store/KeyValueStore.h"
 
+using namespace kv;
+
 namespace {
 
 using KeyValueStoreCrashTest = StoreFixture;

@@ -11,6 +11,8 @@
 
 #include "StoreFixture.h"
 
+using namespace kv;
+
 namespace {
 
 using KeyValueStoreTest = StoreFixture;

@@ -10,6 +10,8 @@
 #include "platform/tween/TweenSystem.h"
 #include "platform/tween/Tweens.h"
 
+using namespace kv;
+
 namespace {
 
 constexpr float kFrame = 1.0f / 60.0f;

@@ -3,6 +3,8 @@
 #include "UiTestSupport.h"
 #include "platform/ui/Button.h"
 
+using namespace kv;
+
 namespace {
 struct Menu {
     SceneHarness h{register_ui_probe};

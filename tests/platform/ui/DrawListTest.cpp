@@ -3,6 +3,8 @@
 #include "UiTestSupport.h"
 #include "platform/ui/Image.h"
 
+using namespace kv;
+
 namespace {
 using Kind = UiDrawItem::Kind;
 

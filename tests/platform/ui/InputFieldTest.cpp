@@ -4,6 +4,8 @@
 #include "platform/ui/InputField.h"
 #include "platform/ui/Text.h"
 
+using namespace kv;
+
 namespace {
 struct Field {
     SceneHarness h;

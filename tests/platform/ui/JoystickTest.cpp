@@ -4,6 +4,8 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Joystick.h"
 
+using namespace kv;
+
 namespace {
 struct Stick {
     SceneHarness h;

@@ -4,6 +4,8 @@
 #include "platform/render/CameraComponent.h"
 #include "platform/ui/ScreenFollow.h"
 
+using namespace kv;
+
 namespace {
 struct LayoutCase {
     const char* element;

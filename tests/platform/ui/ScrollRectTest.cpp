@@ -4,6 +4,8 @@
 #include "platform/ui/RectLayout.h"
 #include "platform/ui/ScrollRect.h"
 
+using namespace kv;
+
 namespace {
 struct Scroll {
     SceneHarness h{register_ui_probe};

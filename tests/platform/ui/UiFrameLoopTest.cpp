@@ -7,6 +7,8 @@
 #include "platform/ui/Button.h"
 #include "platform/ui/Joystick.h"
 
+using namespace kv;
+
 // A timed input script, polled in the input phase as the app does with --input, presses the
 // Play button through whole frames: the click lands in the frame of the release.
 TEST(UiFrameLoop, AScriptedTapClicksAButtonThroughTheWholeFrame) {

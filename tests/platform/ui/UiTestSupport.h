@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "game/EngineNames.h"
 #include "platform/core/Behaviour.h"
 #include "platform/core/TypeRegistry.h"
 #include "platform/input/Input.h"
@@ -50,8 +51,8 @@ inline void expect_box(const UiBox& got, const UiBox& want) {
 }
 
 /// Fixtures tell their draw items apart by the red channel of their colours.
-inline const UiDrawItem* item_with_red(const std::vector<UiDrawItem>& items, float red) {
-    for (const UiDrawItem& i : items)
+inline const kv::UiDrawItem* item_with_red(const std::vector<kv::UiDrawItem>& items, float red) {
+    for (const kv::UiDrawItem& i : items)
         if (std::abs(i.color.r - red) < 1e-4f) return &i;
     return nullptr;
 }
