@@ -13,7 +13,8 @@ file exists, so the scene always loads.
 
 The course runs toward +z. Each stage is STAGE_LENGTH long:
   z0 + 0 .. COLLECT_DEPTH      the collect area with its grid of dumbbell slots
-  z0 + PUSHER_Z                the row of four pushers (and balls, and the start of LeoDu pieces)
+  z0 + PUSHER_Z                the row of four pushers (and the start of LeoDu pieces); the balls
+                               stand BALL_AHEAD further on
   z0 + END_Z                   the end points: a pusher brought there completes the stage
 After the last stage: the "pre_pos" point, then the podium with "podium_pos" on top.
 

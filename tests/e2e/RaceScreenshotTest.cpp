@@ -3,7 +3,6 @@
 // dumbbells lying in the field, a sky gradient at the top edges, and shadows on the ground (same
 // material, clearly darker than its lit part).
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <algorithm>
 #include <array>
@@ -15,41 +14,10 @@
 #include <utility>
 #include <vector>
 
+#include "Picture.h"
 #include "RunHelpers.h"
 
 namespace {
-struct Rgb {
-    int r, g, b;
-    int sum() const { return r + g + b; }
-};
-
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    Rgb at(int x, int y) const {
-        const unsigned char* p = &rgb[(static_cast<size_t>(y) * width + x) * 3];
-        return {p[0], p[1], p[2]};
-    }
-    /// Pixels in rows [y0, y1) that pass `pick`.
-    int count(const std::function<bool(Rgb)>& pick, int y0, int y1) const {
-        int n = 0;
-        for (int y = std::max(0, y0); y < std::min(height, y1); ++y)
-            for (int x = 0; x < width; ++x) n += pick(at(x, y)) ? 1 : 0;
-        return n;
-    }
-    int count(const std::function<bool(Rgb)>& pick) const { return count(pick, 0, height); }
-};
-
-Picture load_png(const std::string& path) {
-    Picture pic;
-    int channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &pic.width, &pic.height, &channels, 3);
-    if (!data) return {};
-    pic.rgb.assign(data, data + static_cast<size_t>(pic.width) * pic.height * 3);
-    stbi_image_free(data);
-    return pic;
-}
-
 // The racer colours as they come out lit, shaded and fogged (materials racer_*, pusher_*):
 // red #e8322b, blue #2a6ff0, yellow #ffc81e, green #2fbf4a. The bounds keep out the sky
 // (#94c2ed-ish), the lit grass (r ~150) and its shadow (g - r ~ 70), the cream push ground
@@ -228,7 +196,7 @@ TEST(RaceScreenshot, BothPicturesShowTheLitCourseTheRacersAndTheHeroInTheLowerHa
                             "' --scene GamePlay --level 0 --seed 1 --autoplay --screenshot 3:'" +
                             dir + "/a.png' --screenshot 20:'" + dir + "/b.png' --seconds 21"),
               0);
-    const Picture pictures[] = {load_png(dir + "/a.png"), load_png(dir + "/b.png")};
+    const Picture pictures[] = {Picture::load_png(dir + "/a.png"), Picture::load_png(dir + "/b.png")};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i == 0 ? "picture at 3 s" : "picture at 20 s");
         {

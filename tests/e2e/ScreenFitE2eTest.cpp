@@ -1,35 +1,14 @@
 // What the real game draws stays inside its boxes: pictures of the windowed game under the
 // offscreen video driver, compared pixel by pixel.
 #include <gtest/gtest.h>
-#include <stb_image.h>
 
 #include <cstdlib>
 #include <fstream>
 #include <string>
 #include <vector>
 
+#include "Picture.h"
 #include "RunHelpers.h"
-
-namespace screen_fit {
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    bool same_at(const Picture& o, int x, int y) const {
-        const size_t i = (static_cast<size_t>(y) * width + x) * 3;
-        return rgb[i] == o.rgb[i] && rgb[i + 1] == o.rgb[i + 1] && rgb[i + 2] == o.rgb[i + 2];
-    }
-};
-
-Picture load_png(const std::string& path) {
-    Picture pic;
-    int channels = 0;
-    stbi_uc* data = stbi_load(path.c_str(), &pic.width, &pic.height, &channels, 3);
-    if (!data) return {};
-    pic.rgb.assign(data, data + static_cast<size_t>(pic.width) * pic.height * 3);
-    stbi_image_free(data);
-    return pic;
-}
-}  // namespace screen_fit
 
 // A name as wide as the field takes (twelve W) is drawn shrunk to fit; the blinking caret after
 // it stands at the end of the shrunk text, inside the field, not where the unshrunk text would
@@ -47,8 +26,8 @@ TEST(ScreenFit, TheNameFieldsCaretStaysInsideTheFieldWhenTheNameFillsIt) {
                             script + "' --screenshot 1.0:'" + dir.path() +
                             "/on.png' --screenshot 1.5:'" + dir.path() + "/off.png' --seconds 1.6"),
               0);
-    const screen_fit::Picture on = screen_fit::load_png(dir.path() + "/on.png"),
-                              off = screen_fit::load_png(dir.path() + "/off.png");
+    const Picture on = Picture::load_png(dir.path() + "/on.png"),
+                              off = Picture::load_png(dir.path() + "/off.png");
     ASSERT_EQ(on.width, 540);
     ASSERT_EQ(off.width, on.width);
     ASSERT_EQ(off.height, on.height);
@@ -57,7 +36,7 @@ TEST(ScreenFit, TheNameFieldsCaretStaysInsideTheFieldWhenTheNameFillsIt) {
     int inside = 0, outside = 0;
     for (int y = 390; y < 490; ++y)
         for (int x = 0; x < on.width; ++x)
-            if (!on.same_at(off, x, y)) (x >= 88 && x < 460 ? inside : outside) += 1;
+            if (on.at(x, y) != off.at(x, y)) (x >= 88 && x < 460 ? inside : outside) += 1;
     EXPECT_GT(inside, 20) << "no caret drawn in the field";
     EXPECT_EQ(outside, 0) << "the caret is drawn outside the field";
 }

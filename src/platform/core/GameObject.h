@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "platform/core/Component.h"
+#include "platform/core/ComponentCast.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
 #include "platform/core/Transform.h"
@@ -57,7 +58,7 @@ public:
     template <typename T>
     T* get_component() const {
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->is_destroyed()) return t;
+            if (auto* t = component_cast<T>(c.get()); t && !t->is_destroyed()) return t;
         return nullptr;
     }
     /// Every component of type T on this object.
@@ -65,7 +66,7 @@ public:
     std::vector<T*> get_components() const {
         std::vector<T*> out;
         for (auto& c : components_)
-            if (auto* t = dynamic_cast<T*>(c.get()); t && !t->is_destroyed()) out.push_back(t);
+            if (auto* t = component_cast<T>(c.get()); t && !t->is_destroyed()) out.push_back(t);
         return out;
     }
     /// First T on this object or below it (depth first); inactive ones only when asked.

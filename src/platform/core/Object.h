@@ -65,9 +65,18 @@ public:
 
     /// The object of world `world` in `slot` if the world is alive, the slot's generation matches
     /// and the object is not destroyed; else null.
-    static Object* resolve(WorldId world, uint32_t slot, uint32_t generation);
+    static Object* resolve(WorldId world, uint32_t slot, uint32_t generation) {
+        Object* o = resolve_pending(world, slot, generation);
+        return (o && !o->is_destroyed()) ? o : nullptr;
+    }
     /// Like resolve, but also returns objects whose destruction is pending (end of frame).
-    static Object* resolve_pending(WorldId world, uint32_t slot, uint32_t generation);
+    /// Inline: every Ref read comes here, many times a frame.
+    static Object* resolve_pending(WorldId world, uint32_t slot, uint32_t generation) {
+        if (world.index >= live_.entries.size()) return nullptr;
+        const LiveTable& e = live_.entries[world.index];
+        if (!e.table || e.generation != world.generation) return nullptr;
+        return e.table->find(slot, generation);
+    }
 
 private:
     friend class Object;
@@ -75,9 +84,24 @@ private:
         Object* object = nullptr;
         uint32_t generation = 1;
     };
+    // The live handle tables by index, as Box2D keeps its worlds: the one process-wide list a
+    // handle needs to find its world. A freed index comes back with the next generation.
+    struct LiveTable {
+        HandleTable* table = nullptr;
+        uint16_t generation = 0;
+    };
+    struct LiveTables {
+        std::vector<LiveTable> entries;
+        std::vector<uint16_t> free;
+    };
+    static inline LiveTables live_;  // constant-initialised: no order-of-start-up question
     void acquire(Object* o);
     void release(uint32_t slot);
-    Object* find(uint32_t slot, uint32_t generation) const;
+    Object* find(uint32_t slot, uint32_t generation) const {
+        if (slot == 0 || slot >= slots_.size()) return nullptr;
+        const Slot& s = slots_[slot];
+        return s.generation == generation ? s.object : nullptr;
+    }
 
     WorldId id_;
     std::vector<Slot> slots_{Slot{}};  // slot 0 is never used, so a zero Ref is null

@@ -29,9 +29,12 @@ void Transform::set_local_scale(const Vec3& s) {
 }
 
 Mat4 Transform::local_to_world() const {
+    if (matrix_version_ == pose_version_) return world_matrix_;
     Mat4 m = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
              glm::scale(Mat4(1.0f), local_scale_);
-    return parent_ ? parent_->local_to_world() * m : m;
+    world_matrix_ = parent_ ? parent_->local_to_world() * m : m;
+    matrix_version_ = pose_version_;
+    return world_matrix_;
 }
 
 Vec3 Transform::position() const {
@@ -48,7 +51,12 @@ void Transform::set_position(const Vec3& p) {
 }
 
 Quat Transform::rotation() const {
-    return parent_ ? parent_->rotation() * local_rotation_ : local_rotation_;
+    if (!parent_) return local_rotation_;
+    if (rotation_version_ != pose_version_) {
+        world_rotation_ = parent_->rotation() * local_rotation_;
+        rotation_version_ = pose_version_;
+    }
+    return world_rotation_;
 }
 
 void Transform::set_rotation(const Quat& q) {

@@ -85,6 +85,13 @@ private:
     Quat local_rotation_{1, 0, 0, 0};
     Vec3 local_scale_{1.0f};
     uint64_t pose_version_ = 0;
+    // The world matrix and rotation as last worked out, and the pose version they belong to:
+    // every change that can move this transform in the world (its own, a parent's, a reparent)
+    // moves its pose version, so a matching version means the same inputs and the same result.
+    mutable Mat4 world_matrix_{1.0f};
+    mutable Quat world_rotation_{1, 0, 0, 0};
+    mutable uint64_t matrix_version_ = ~uint64_t(0);
+    mutable uint64_t rotation_version_ = ~uint64_t(0);
 };
 
 }  // namespace kv

@@ -61,6 +61,7 @@ struct NavCrowd::Impl {
     Vec3 extents{4.0f};
     std::map<int, NavCrowdAgent> agents;  // ordered by id: a stable iteration order
     int next_id = 1;
+    mutable std::vector<Vec3> corners_scratch;  // remaining()'s corners, kept between calls
 
     ~Impl() {
         dtFreeCrowd(crowd);
@@ -164,7 +165,8 @@ struct NavCrowd::Impl {
         const dtCrowdAgent* ag = detour(a);
         if (!ag || !a.has_target) return 0;
         if (a.remaining_valid) return a.remaining;
-        std::vector<Vec3> pts(k_crowd_corners);
+        std::vector<Vec3>& pts = corners_scratch;
+        pts.resize(k_crowd_corners);
         int npts = 0;
         query->findStraightPath(ag->npos, ag->corridor.getTarget(), ag->corridor.getPath(),
                                 ag->corridor.getPathCount(), &pts[0].x, nullptr, nullptr, &npts,

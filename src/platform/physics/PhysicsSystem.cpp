@@ -74,8 +74,8 @@ CharacterSettings settings_for(const CharacterController& cc, const Vec3& scale,
 // The first solid collider on the rigid body's own object: the one Bullet simulates.
 Collider* simulated_collider(const Rigidbody& rb) {
     for (auto& comp : rb.game_object()->components()) {
-        auto* c = dynamic_cast<Collider*>(comp.get());
-        if (c && !c->is_trigger && !dynamic_cast<CharacterController*>(c) &&
+        auto* c = component_cast<Collider>(comp.get());
+        if (c && !c->is_trigger && !component_cast<CharacterController>(comp.get()) &&
             c->is_active_and_enabled())
             return c;
     }

@@ -3,7 +3,10 @@
 #include "Probe.h"
 #include "support/SceneHarness.h"
 
+#include <functional>
 #include <memory>
+
+#include <glm/gtc/matrix_transform.hpp>
 
 using namespace kv;
 
@@ -181,4 +184,51 @@ TEST(Transform, ReparentKeepsWorldPoseOrLocalPose) {
     EXPECT_NEAR(parent->transform()->forward().x, 1, 1e-4);
     const Vec3 e = parent->transform()->euler_angles();
     EXPECT_NEAR(e.y, 90, 1e-3);
+}
+
+namespace {
+// The world pose worked out from the locals alone, the way the transform itself once did it.
+Mat4 fresh_world(const Transform* t) {
+    const Mat4 m = glm::translate(Mat4(1.0f), t->local_position()) *
+                   glm::mat4_cast(t->local_rotation()) * glm::scale(Mat4(1.0f), t->local_scale());
+    return t->parent() ? fresh_world(t->parent()) * m : m;
+}
+Quat fresh_rotation(const Transform* t) {
+    return t->parent() ? fresh_rotation(t->parent()) * t->local_rotation() : t->local_rotation();
+}
+}  // namespace
+
+TEST(Transform, TheWorldPoseFollowsEveryChangeOfItselfOrAnyParent) {
+    SceneHarness h(reg);
+    Transform* a = h.world().create_object("A")->transform();
+    Transform* b = h.world().create_object("B")->transform();
+    Transform* mid = h.world().create_object("Mid")->transform();
+    Transform* leaf = h.world().create_object("Leaf")->transform();
+    mid->set_parent(a, false);
+    leaf->set_parent(mid, false);
+    leaf->set_local_position(Vec3(0, 1, 2));
+    struct Change {
+        const char* what;
+        std::function<void()> make;
+    };
+    const Change changes[] = {
+        {"the root moves", [&] { a->set_position(Vec3(3, 0, -1)); }},
+        {"the middle turns", [&] { mid->set_local_euler_angles(Vec3(0, 30, 10)); }},
+        {"the root grows", [&] { a->set_local_scale(Vec3(2, 1, 0.5f)); }},
+        {"the leaf turns in the world", [&] { leaf->set_rotation(Quat(0.5f, 0.5f, 0.5f, 0.5f)); }},
+        {"the middle goes under another root", [&] { mid->set_parent(b, true); }},
+        {"that root moves", [&] { b->set_local_position(Vec3(-4, 2, 0)); }},
+        {"the old root moves and carries nothing", [&] { a->set_position(Vec3(9, 9, 9)); }},
+        {"the leaf keeps its local pose under the root", [&] { leaf->set_parent(a, false); }},
+        {"the leaf is let go", [&] { leaf->set_parent(nullptr, true); }},
+    };
+    for (const Change& c : changes) {
+        // Read first, so a remembered pose that missed the change would show.
+        for (Transform* t : {a, b, mid, leaf}) (void)t->position(), (void)t->rotation();
+        c.make();
+        for (Transform* t : {a, b, mid, leaf}) {
+            EXPECT_EQ(t->local_to_world(), fresh_world(t)) << c.what << ": " << t->game_object()->name();
+            EXPECT_EQ(t->rotation(), fresh_rotation(t)) << c.what << ": " << t->game_object()->name();
+        }
+    }
 }
