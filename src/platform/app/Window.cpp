@@ -4,7 +4,7 @@
 #include <epoxy/gl.h>
 #include <fmt/format.h>
 
-#include <dlfcn.h>
+#include "platform/core/SharedLibrary.h"
 
 namespace kv {
 
@@ -37,43 +37,34 @@ struct Sdl {
     std::string error;  // why it could not be opened
 };
 
-template <class F>
-bool bind(void* lib, const char* name, F& fn) {
-    fn = reinterpret_cast<F>(dlsym(lib, name));
-    return fn != nullptr;
-}
-
 const Sdl& sdl() {
     static const Sdl lib = [] {
         Sdl l;
-        void* h = dlopen("libSDL2-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!h) {
-            const char* why = dlerror();
-            l.error = why ? why : "cannot open libSDL2-2.0.so.0";
-            return l;
-        }
-        l.ok = bind(h, "SDL_CreateWindow", l.CreateWindow) &&
-               bind(h, "SDL_DestroyWindow", l.DestroyWindow) &&
-               bind(h, "SDL_GL_CreateContext", l.GL_CreateContext) &&
-               bind(h, "SDL_GL_DeleteContext", l.GL_DeleteContext) &&
-               bind(h, "SDL_GL_GetDrawableSize", l.GL_GetDrawableSize) &&
-               bind(h, "SDL_GL_MakeCurrent", l.GL_MakeCurrent) &&
-               bind(h, "SDL_GL_ResetAttributes", l.GL_ResetAttributes) &&
-               bind(h, "SDL_GL_SetAttribute", l.GL_SetAttribute) &&
-               bind(h, "SDL_GL_SetSwapInterval", l.GL_SetSwapInterval) &&
-               bind(h, "SDL_GL_SwapWindow", l.GL_SwapWindow) &&
-               bind(h, "SDL_GetCurrentVideoDriver", l.GetCurrentVideoDriver) &&
-               bind(h, "SDL_GetError", l.GetError) &&
-               bind(h, "SDL_GetKeyName", l.GetKeyName) &&
-               bind(h, "SDL_GetWindowSize", l.GetWindowSize) &&
-               bind(h, "SDL_InitSubSystem", l.InitSubSystem) &&
-               bind(h, "SDL_PollEvent", l.PollEvent) &&
-               bind(h, "SDL_QuitSubSystem", l.QuitSubSystem) &&
-               bind(h, "SDL_SetWindowTitle", l.SetWindowTitle) &&
-               bind(h, "SDL_StartTextInput", l.StartTextInput) &&
-               bind(h, "SDL_StopTextInput", l.StopTextInput);
-        if (!l.ok) l.error = "libSDL2-2.0.so.0 lacks a function this window needs";
-        return l;  // the library stays open for the process
+        SharedLibrary so = SharedLibrary::open("libSDL2-2.0.so.0");
+        so
+            .bind("SDL_CreateWindow", l.CreateWindow)
+            .bind("SDL_DestroyWindow", l.DestroyWindow)
+            .bind("SDL_GL_CreateContext", l.GL_CreateContext)
+            .bind("SDL_GL_DeleteContext", l.GL_DeleteContext)
+            .bind("SDL_GL_GetDrawableSize", l.GL_GetDrawableSize)
+            .bind("SDL_GL_MakeCurrent", l.GL_MakeCurrent)
+            .bind("SDL_GL_ResetAttributes", l.GL_ResetAttributes)
+            .bind("SDL_GL_SetAttribute", l.GL_SetAttribute)
+            .bind("SDL_GL_SetSwapInterval", l.GL_SetSwapInterval)
+            .bind("SDL_GL_SwapWindow", l.GL_SwapWindow)
+            .bind("SDL_GetCurrentVideoDriver", l.GetCurrentVideoDriver)
+            .bind("SDL_GetError", l.GetError)
+            .bind("SDL_GetKeyName", l.GetKeyName)
+            .bind("SDL_GetWindowSize", l.GetWindowSize)
+            .bind("SDL_InitSubSystem", l.InitSubSystem)
+            .bind("SDL_PollEvent", l.PollEvent)
+            .bind("SDL_QuitSubSystem", l.QuitSubSystem)
+            .bind("SDL_SetWindowTitle", l.SetWindowTitle)
+            .bind("SDL_StartTextInput", l.StartTextInput)
+            .bind("SDL_StopTextInput", l.StopTextInput);
+        l.ok = so.ok();
+        l.error = so.error();
+        return l;
     }();
     return lib;
 }

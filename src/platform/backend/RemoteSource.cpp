@@ -1,10 +1,11 @@
 #include "platform/backend/RemoteSource.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <fstream>
 #include <sstream>
+
+#include "platform/core/SharedLibrary.h"
 
 namespace kv {
 
@@ -44,25 +45,21 @@ struct Curl {
     bool ok = false;
 };
 
-template <class F>
-bool bind(void* lib, const char* name, F& fn) {
-    fn = reinterpret_cast<F>(dlsym(lib, name));
-    return fn != nullptr;
-}
-
 const Curl& curl_lib() {
     static const Curl lib = [] {
         Curl c;
-        void* h = dlopen("libcurl.so.4", RTLD_NOW | RTLD_LOCAL);
-        if (!h) return c;
-        c.ok = bind(h, "curl_global_init", c.global_init) && bind(h, "curl_easy_init", c.easy_init) &&
-               bind(h, "curl_easy_setopt", c.easy_setopt) &&
-               bind(h, "curl_easy_perform", c.easy_perform) &&
-               bind(h, "curl_easy_getinfo", c.easy_getinfo) &&
-               bind(h, "curl_easy_cleanup", c.easy_cleanup) &&
-               bind(h, "curl_easy_strerror", c.easy_strerror);
+        SharedLibrary so = SharedLibrary::open("libcurl.so.4");
+        so
+            .bind("curl_global_init", c.global_init)
+            .bind("curl_easy_init", c.easy_init)
+            .bind("curl_easy_setopt", c.easy_setopt)
+            .bind("curl_easy_perform", c.easy_perform)
+            .bind("curl_easy_getinfo", c.easy_getinfo)
+            .bind("curl_easy_cleanup", c.easy_cleanup)
+            .bind("curl_easy_strerror", c.easy_strerror);
+        c.ok = so.ok();
         if (c.ok) c.global_init(CURL_GLOBAL_DEFAULT);
-        return c;  // the library stays open for the process
+        return c;
     }();
     return lib;
 }

@@ -1,6 +1,5 @@
 #include "platform/notify/DesktopNotifier.h"
 
-#include <dlfcn.h>
 #include <gio/gio.h>
 
 #include <condition_variable>
@@ -11,6 +10,7 @@
 #include <thread>
 
 #include "platform/core/Assets.h"
+#include "platform/core/SharedLibrary.h"
 #include "platform/core/World.h"
 
 namespace kv {
@@ -70,24 +70,20 @@ struct Gio {
     bool ok = false;
 };
 
-template <class F>
-bool bind(void* lib, const char* name, F& fn) {
-    fn = reinterpret_cast<F>(dlsym(lib, name));
-    return fn != nullptr;
-}
-
 const Gio& gio() {
     static const Gio lib = [] {
         Gio g;
-        void* h = dlopen("libgio-2.0.so.0", RTLD_NOW | RTLD_LOCAL);
-        if (!h) return g;
-        g.ok = bind(h, "g_bus_get_sync", g.bus_get_sync) &&
-               bind(h, "g_dbus_connection_call_sync", g.call_sync) &&
-               bind(h, "g_variant_new", g.variant_new) && bind(h, "g_variant_get", g.variant_get) &&
-               bind(h, "g_variant_unref", g.variant_unref) &&
-               bind(h, "g_variant_builder_init", g.builder_init) &&
-               bind(h, "g_object_unref", g.object_unref);
-        return g;  // the library stays open for the process
+        SharedLibrary so = SharedLibrary::open("libgio-2.0.so.0");
+        so
+            .bind("g_bus_get_sync", g.bus_get_sync)
+            .bind("g_dbus_connection_call_sync", g.call_sync)
+            .bind("g_variant_new", g.variant_new)
+            .bind("g_variant_get", g.variant_get)
+            .bind("g_variant_unref", g.variant_unref)
+            .bind("g_variant_builder_init", g.builder_init)
+            .bind("g_object_unref", g.object_unref);
+        g.ok = so.ok();
+        return g;
     }();
     return lib;
 }
