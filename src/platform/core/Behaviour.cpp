@@ -8,6 +8,7 @@ void Behaviour::start_routine(Routine r) {
     // A routine cannot run on an inactive behaviour (it would stop at once anyway).
     if (is_destroyed() || !is_active_and_enabled()) return;
     routines_.start(std::move(r));
+    if (GameObject* go = game_object(); go && go->world()) go->world()->note_routine_started();
 }
 
 void Behaviour::on_activation_changed(bool active) {

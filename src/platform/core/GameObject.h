@@ -36,6 +36,8 @@ public:
     void set_active(bool on);
 
     Transform* transform() const { return transform_; }
+    /// The world that made this object.
+    World* world() const { return world_; }
     /// The scene this object belongs to (its root's scene), kept up to date as it moves.
     int scene_id() const { return scene_; }
     /// Place in creation order (the world's look-ups return the earliest match).

@@ -408,13 +408,19 @@ void World::run_late_update() {
 }
 
 void World::run_routines(bool end_of_frame_phase) {
+    if (!routines_held_) return;
+    // Routines started during this pass set the flag again themselves.
+    routines_held_ = false;
+    bool held = false;
     const size_t n = behaviours_.size();
     const double now = Time::time();
     for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
         Behaviour* b = behaviours_[i];
-        if (b->routines_.count() > 0 && callable(b, *this))
-            b->routines_.resume(end_of_frame_phase, now);
+        if (b->routines_.count() == 0) continue;
+        held = true;
+        if (callable(b, *this)) b->routines_.resume(end_of_frame_phase, now);
     }
+    if (held) routines_held_ = true;
 }
 
 }  // namespace kv

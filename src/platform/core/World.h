@@ -103,6 +103,8 @@ public:
     void run_start();
     void run_update();
     void run_routines(bool end_of_frame_phase);
+    /// A behaviour of this world started a routine: the routine passes look for them again.
+    void note_routine_started() { routines_held_ = true; }
     void run_late_update();
     /// Removes destroyed objects and components.
     void flush_destroyed();
@@ -183,6 +185,9 @@ private:
     int next_scene_ = 3;
     std::string active_scene_name_;
     bool has_destroyed_ = false;
+    // False only after a routine pass found no behaviour holding a routine and none started since;
+    // start_routine is the one way a routine comes to be, so the passes can skip the walk.
+    bool routines_held_ = true;
 };
 
 template <typename T>

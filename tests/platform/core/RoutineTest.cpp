@@ -161,3 +161,50 @@ TEST(Routine, WaitUntilChecksEachFrame) {
     h.step();
     EXPECT_EQ(after, 1);
 }
+
+namespace {
+struct FrameLog {
+    std::vector<std::pair<std::string, int64_t>> steps;
+};
+Routine two_frames(FrameLog& log, const char* who) {
+    log.steps.push_back({std::string(who) + " begins", Time::frame_count()});
+    co_await next_frame();
+    log.steps.push_back({std::string(who) + " ends", Time::frame_count()});
+}
+// Started on a later behaviour, it starts one on an earlier behaviour, which the pass has passed.
+Routine hand_over(FrameLog& log, Probe* earlier) {
+    log.steps.push_back({"later begins", Time::frame_count()});
+    co_await next_frame();
+    earlier->start_routine(two_frames(log, "earlier"));
+    log.steps.push_back({"later ends", Time::frame_count()});
+}
+}  // namespace
+
+// The routine passes skip their walk while no behaviour holds a routine; a routine started after
+// idle frames, or from inside a pass on a behaviour the pass has passed, still runs on its frame.
+TEST(Routine, OneStartedAfterIdleFramesOrFromInsideAPassRunsOnItsFrame) {
+    SceneHarness h(reg_routine);
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+      {"id": "a", "components": [{"type": "Probe"}]},
+      {"id": "b", "components": [{"type": "Probe"}]}]})"));
+    Probe* a = h.get<Probe>("a");
+    Probe* b = h.get<Probe>("b");
+    h.step(5);  // nothing holds a routine
+    FrameLog log;
+    const int64_t f = Time::frame_count();
+    b->start_routine(hand_over(log, a));
+    h.step(4);
+    const std::vector<std::pair<std::string, int64_t>> want = {
+        {"later begins", f},     {"earlier begins", f + 1}, {"later ends", f + 1},
+        {"earlier ends", f + 2}};
+    EXPECT_EQ(log.steps, want);
+    EXPECT_EQ(a->routine_count() + b->routine_count(), 0);
+
+    // Idle again, then a routine started between frames resumes at the next pass.
+    h.step(3);
+    const int64_t g = Time::frame_count();
+    a->start_routine(two_frames(log, "again"));
+    h.step();
+    ASSERT_EQ(log.steps.size(), 6u);
+    EXPECT_EQ(log.steps[5], (std::pair<std::string, int64_t>{"again ends", g + 1}));
+}
