@@ -183,7 +183,7 @@ PassResult run_pass(Window& w, const BenchOptions& b, bool finish) {
         return out;
     }
     WindowFrame frame;
-    if (Status s = frame.init(Assets::root(), b.scale.nearest); !s) {
+    if (Status s = frame.init(Assets::root(), b.scale.nearest, b.scale.hard_shadow_scale); !s) {
         std::fprintf(stderr, "bench_render: %s\n", s.error().c_str());
         return out;
     }

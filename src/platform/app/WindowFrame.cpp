@@ -17,7 +17,9 @@ WindowFrame::~WindowFrame() {
         if (sync) glDeleteSync(static_cast<GLsync>(sync));
 }
 
-Status WindowFrame::init(const std::string& asset_root, bool nearest_upscale) {
+Status WindowFrame::init(const std::string& asset_root, bool nearest_upscale,
+                         float hard_shadow_scale) {
+    hard_shadow_scale_ = hard_shadow_scale;
     scene_ = std::make_unique<RenderSystem>();
     Status s = scene_->init(asset_root);
     if (!s) return s;
@@ -29,6 +31,8 @@ Status WindowFrame::init(const std::string& asset_root, bool nearest_upscale) {
 
 void WindowFrame::set_scene_scale(float scale) {
     scale_ = std::isfinite(scale) ? std::clamp(scale, 0.05f, 1.0f) : 1.0f;
+    // The automatic scale moves in steps of 0.1, so 0.5 may arrive as 0.50000006.
+    if (scene_) scene_->set_soft_shadows(scale_ > hard_shadow_scale_ + 1e-3f);
 }
 
 int WindowFrame::scaled(int size, float scale) {

@@ -24,7 +24,10 @@ public:
 
     /// Compiles shaders, loads the font; textures resolve under `asset_root`. A scaled 3D pass
     /// reaches the window filtered, or with `nearest_upscale` as blocks (cheaper on software GL).
-    Status init(const std::string& asset_root, bool nearest_upscale = false);
+    /// At a scale of `hard_shadow_scale` or below, shadow edges are hard: the picture is in
+    /// blocks of 2 x 2 pixels or more there, so a soft edge would not show, and it costs.
+    Status init(const std::string& asset_root, bool nearest_upscale = false,
+                float hard_shadow_scale = 0.0f);
     /// Draws the current world into the window's framebuffer (width x height pixels). It first
     /// waits until the driver has drawn the frame before the previous one: two frames in flight
     /// at most. The driver still draws one frame while the next is stepped and sent, but a
@@ -44,6 +47,7 @@ private:
     std::unique_ptr<SceneTarget> target_;
     std::unique_ptr<WindowUiPass> ui_;
     float scale_ = 1.0f;
+    float hard_shadow_scale_ = 0.0f;
     void* drawn_[2] = {nullptr,
                        nullptr};  // GLsync after the last two frames' commands, older first
 };

@@ -76,7 +76,7 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
     RenderScaleConfig scale_config = RenderScaleConfig::from_settings();
     if (offscreen) scale_config.automatic = false;
     auto frame = std::make_unique<WindowFrame>();
-    if (Status s = frame->init(Assets::root(), scale_config.nearest); !s) {
+    if (Status s = frame->init(Assets::root(), scale_config.nearest, scale_config.hard_shadow_scale); !s) {
         Log::errorf("cannot start drawing: {}", s.error());
         return 1;
     }

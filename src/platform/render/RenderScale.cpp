@@ -30,6 +30,7 @@ RenderScaleConfig RenderScaleConfig::from_settings() {
     c.max_scale = Settings::get("render.max_scale", c.max_scale);
     c.scale = Settings::get("render.scale", c.scale);
     c.target_fps = Settings::get("render.target_fps", c.target_fps);
+    c.hard_shadow_scale = Settings::get("render.hard_shadow_scale", c.hard_shadow_scale);
     const std::string filter = Settings::get<std::string>("render.filter", "nearest");
     if (filter != "linear" && filter != "nearest")
         Log::errorf("settings: render.filter must be \"linear\" or \"nearest\"; using nearest");
@@ -45,6 +46,7 @@ RenderScaleConfig RenderScaleConfig::from_settings() {
     check("max_scale", c.max_scale, c.min_scale, 1.0f, std::max(def.max_scale, c.min_scale));
     check("scale", c.scale, 0.1f, 1.0f, def.scale);
     check("target_fps", c.target_fps, 10.0f, 240.0f, def.target_fps);
+    check("hard_shadow_scale", c.hard_shadow_scale, 0.0f, 1.0f, def.hard_shadow_scale);
     return c;
 }
 

@@ -25,6 +25,8 @@ struct RenderScaleConfig {
     // The scaled picture reaches the window unfiltered ("filter": "nearest"): on software GL a
     // filtered upscale costs about as much as the smaller 3D pass saves.
     bool nearest = true;
+    // At this scale or below the 3D pass draws hard shadow edges (0: always soft).
+    float hard_shadow_scale = 0.5f;
 
     /// The `render` section of the settings; a bad value logs one line and keeps its default.
     static RenderScaleConfig from_settings();

@@ -33,6 +33,8 @@ public:
     void gather();
     /// Draws frame() into the bound framebuffer of width x height pixels.
     void draw(int width, int height);
+    /// Soft or hard shadow edges (see Renderer::set_soft_shadows).
+    void set_soft_shadows(bool soft) { renderer_->set_soft_shadows(soft); }
     /// What the last gather() found (tests, benchmarks).
     const RenderFrame& frame() const { return frame_; }
     /// Counts from the last draw().

@@ -101,6 +101,7 @@ struct Renderer::Impl {
     GLuint sky_vao = 0, sky_buffer = 0;
     size_t sky_capacity = 0;
     GLuint shadow_fbo = 0, shadow_texture = 0;
+    bool soft_shadows = true, shadow_filter_soft = true;  // asked for, and set on the texture
 
     DrawList draw_list;
     std::vector<LineVertex> line_vertices;
@@ -461,6 +462,10 @@ const Material& Renderer::material(MaterialId id) const {
     return impl_->material_of(id).material;
 }
 
+void Renderer::set_soft_shadows(bool soft) {
+    impl_->soft_shadows = soft;
+}
+
 const RenderStats& Renderer::stats() const {
     return impl_->stats;
 }
@@ -545,6 +550,13 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadow_texture);
+    if (r.soft_shadows != r.shadow_filter_soft) {
+        // Nearest: one depth test per pixel instead of four blended ones.
+        const GLint filter = r.soft_shadows ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        r.shadow_filter_soft = r.soft_shadows;
+    }
     r.frame = &f;
     r.frame_view_proj = view_proj;
     r.frame_shadow = shadow;

@@ -53,6 +53,9 @@ public:
     const Material& material(MaterialId id) const;
     /// Draws the frame into the bound framebuffer, whose size is width x height pixels.
     void render(const RenderFrame& frame, int width, int height);
+    /// Soft shadow edges (four blended depth tests per pixel, the default) or hard ones (one
+    /// test: cheaper on software GL); applied from the next render().
+    void set_soft_shadows(bool soft);
     /// Counts from the last render().
     const RenderStats& stats() const;
 

@@ -120,7 +120,8 @@ void main() {
     vec3 direct = v_direct;
 #endif
 #ifdef RECEIVE_SHADOWS
-    // One hardware-filtered comparison softens the edge over 2 x 2 texels; each extra tap
+    // One hardware-filtered comparison softens the edge over 2 x 2 texels (or, with nearest
+    // filtering at low scales, one plain test makes it hard); each extra tap
     // would cost about a quarter of the frame on software GL.
     float k = clamp(v_shadow_weight, 0.0, u_shadow.x);
     direct *= 1.0 - k + k * texture(u_shadow_map, v_shadow);

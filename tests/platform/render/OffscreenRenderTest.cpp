@@ -127,6 +127,50 @@ TEST_F(OffscreenRenderEs, RedBoxOnGroundUnderSkyWithShadow) {
     expect_box_on_ground_under_sky_with_shadow();
 }
 
+TEST_F(OffscreenRender, AtOrBelowTheHardShadowScaleTheShadowEdgeIsOneStep) {
+    // The picture reaches the window in blocks, so along a line from inside the box's shadow
+    // out past its tip the edge shows as the largest step between neighbouring pixels. Hard
+    // edges put all of the shadow's contrast into one step; soft ones spread it over several.
+    SceneHarness h;
+    ASSERT_TRUE(h.load_file(kFixtures + "box_on_ground.json")) << h.last_error();
+    h.step(1);
+    frame = std::make_unique<WindowFrame>();
+    ASSERT_TRUE(frame->init(Assets::root(), true, 0.5f));
+    struct Edge {
+        int contrast, sharpest;
+    };
+    auto edge_at = [&](float scale) {
+        frame->set_scene_scale(scale);
+        const ImageData img = draw();
+        const Vec3 d = glm::normalize(frame->scene().frame().light.direction);
+        const Vec3 foot(d.x > 0 ? 0.75f : -0.75f, 0, d.z > 0 ? 0.75f : -0.75f);
+        const Vec3 corner = foot + Vec3(0, 1, 0);
+        const Vec3 hit = corner + d * (-corner.y / d.y);
+        const Vec3 a = Camera::main()->world_to_screen_point(foot + (hit - foot) * 0.6f);
+        const Vec3 b = Camera::main()->world_to_screen_point(foot + (hit - foot) * 1.6f);
+        const int n = int(std::max(std::abs(b.x - a.x), std::abs(b.y - a.y)));
+        Edge e{0, 0};
+        int last = brightness(at(img, int(a.x), int(a.y)));
+        const int first = last;
+        for (int i = 1; i <= n; ++i) {
+            const float t = float(i) / float(n);
+            const int v = brightness(at(img, int(a.x + (b.x - a.x) * t), int(a.y + (b.y - a.y) * t)));
+            e.sharpest = std::max(e.sharpest, std::abs(v - last));
+            last = v;
+        }
+        e.contrast = last - first;
+        return e;
+    };
+    for (float scale : {0.5f, 0.4f}) {
+        const Edge hard = edge_at(scale);
+        EXPECT_GT(hard.contrast, 60) << scale;  // the shadow is still there
+        EXPECT_GE(hard.sharpest * 10, hard.contrast * 9) << scale << ": " << hard.sharpest;
+    }
+    const Edge soft = edge_at(0.6f);
+    EXPECT_GT(soft.contrast, 60);
+    EXPECT_LT(soft.sharpest * 10, soft.contrast * 8) << soft.sharpest << " of " << soft.contrast;
+}
+
 TEST_F(OffscreenRender, AShadingVariantFirstNeededMidFrameDrawsInThatFrame) {
     // A fresh pass has only the plain lit variant: the unlit two-sided one is built while the
     // frame is drawn, and must get that frame's camera and light.

@@ -109,7 +109,7 @@ TEST(RenderScale, ReadsTheRenderSettingsAndRefusesBadValues) {
     LogLines log;
     Settings::set_json(nlohmann::json::parse(
         R"({"render": {"auto_scale": false, "scale": 0.6, "min_scale": 0.4, "target_fps": 30,
-                       "filter": "linear"}})"));
+                       "filter": "linear", "hard_shadow_scale": 0.3}})"));
     RenderScaleConfig c = RenderScaleConfig::from_settings();
     EXPECT_FALSE(c.automatic);
     EXPECT_FLOAT_EQ(c.scale, 0.6f);
@@ -117,6 +117,7 @@ TEST(RenderScale, ReadsTheRenderSettingsAndRefusesBadValues) {
     EXPECT_FLOAT_EQ(c.max_scale, 1.0f);
     EXPECT_FLOAT_EQ(c.target_fps, 30.0f);
     EXPECT_FALSE(c.nearest);
+    EXPECT_FLOAT_EQ(c.hard_shadow_scale, 0.3f);
     EXPECT_TRUE(log.errors.empty());
 
     struct Bad {
@@ -129,7 +130,8 @@ TEST(RenderScale, ReadsTheRenderSettingsAndRefusesBadValues) {
           Bad{R"({"render": {"min_scale": 2}})", "render.min_scale"},
           Bad{R"({"render": {"min_scale": 0.8, "max_scale": 0.6}})", "render.max_scale"},
           Bad{R"({"render": {"target_fps": -1}})", "render.target_fps"},
-          Bad{R"({"render": {"filter": "cubic"}})", "render.filter"}}) {
+          Bad{R"({"render": {"filter": "cubic"}})", "render.filter"},
+          Bad{R"({"render": {"hard_shadow_scale": 1.5}})", "render.hard_shadow_scale"}}) {
         log.clear();
         Settings::set_json(nlohmann::json::parse(b.json));
         c = RenderScaleConfig::from_settings();
@@ -139,6 +141,7 @@ TEST(RenderScale, ReadsTheRenderSettingsAndRefusesBadValues) {
         EXPECT_LE(c.min_scale, c.max_scale);
         EXPECT_GT(c.target_fps, 0.0f);
         EXPECT_TRUE(c.nearest);
+        EXPECT_FLOAT_EQ(c.hard_shadow_scale, RenderScaleConfig{}.hard_shadow_scale);
     }
     Settings::set_json(nlohmann::json::object());
 }
