@@ -173,8 +173,7 @@ GameObject* World::instantiate(GameObject* source, const Vec3& position, const Q
     if (!source) return nullptr;
     begin_batch();
     GameObject* root = instantiate(source, parent);
-    root->transform_->set_position(position);
-    root->transform_->set_rotation(rotation);
+    root->transform_->set_pose(position, rotation);
     end_batch();
     return root;
 }
