@@ -19,6 +19,7 @@ constexpr int kMaxUpWait = 16;
 // A step down must make frames faster than this share of before; machine noise of a few per
 // cent must not undo a step that pays, so any gain counts.
 constexpr float kMustGain = 1.0f;
+constexpr float kFullSize = 0.999f;  // at or above this the 3D pass draws at the window's size
 
 }  // namespace
 
@@ -79,8 +80,16 @@ bool RenderScale::add_frame(float seconds) {
     const bool judging = judging_;
     judging_ = false;
     if (judging && typical >= before_typical_ * kMustGain) {
-        floor_ = before_scale_;
-        scale_ = before_scale_;
+        if (before_scale_ >= kFullSize && scale_ > config_.min_scale) {
+            // Below full size the scaled picture costs the same to draw onto the window at any
+            // scale, and may eat what a small step saved: the smallest scale is tried once
+            // before scaling is given up.
+            scale_ = config_.min_scale;
+            judging_ = true;
+        } else {
+            floor_ = before_scale_;
+            scale_ = before_scale_;
+        }
     } else if (typical > budget * kTooSlow) {
         // The 3D pass costs about its pixel count, the square of the scale.
         const float fit = scale_ * std::sqrt(budget * kAimBelow / typical);

@@ -7,7 +7,9 @@
 // stepping up needs clear headroom at the larger scale, and an up step that has to be taken back
 // makes the next one wait longer, so the scale does not swing between two values. A step down
 // that does not make frames faster (drawing the scaled picture onto the window can cost as much
-// as it saved, on software GL) is taken back, and the scale goes no lower for the run.
+// as it saved, on software GL) is taken back, and the scale goes no lower for the run; a first
+// step down from full size that does not pay is followed by one to the smallest scale before
+// that, since the picture's way onto the window costs the same at any scale below full size.
 #include <vector>
 
 namespace kv {

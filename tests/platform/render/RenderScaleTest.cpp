@@ -152,13 +152,14 @@ TEST(RenderScale, ADriverThatQueuesFramesAndStallsOnSomeIsSeenAsSlow) {
 }
 
 TEST(RenderScale, AStepDownThatDoesNotPayIsTakenBackForGood) {
-    // Drawing the scaled picture onto the window costs 15 ms whatever the scale: below full
-    // size, frames get slower, not faster. The scale goes back to 1 and stays there.
+    // Drawing the scaled picture onto the window costs 17 ms whatever the scale: below full
+    // size, frames get slower, not faster, even at the smallest scale (tried once after the
+    // first step). The scale goes back to 1 and stays there.
     RenderScale s(auto_config(1.0f));
     const auto machine = [](float scale) {
-        return 4.0f + 22.0f * scale * scale + (scale < 0.999f ? 15.0f : 0.0f);
+        return 4.0f + 22.0f * scale * scale + (scale < 0.999f ? 17.0f : 0.0f);
     };
-    EXPECT_EQ(feed_frames(s, 30 * 100, machine), 2);
+    EXPECT_EQ(feed_frames(s, 30 * 100, machine), 3);
     EXPECT_FLOAT_EQ(s.scale(), 1.0f);
     // Where the step does pay, it is kept (the same machine with a cheap upscale).
     RenderScale paying(auto_config(1.0f));
@@ -166,4 +167,22 @@ TEST(RenderScale, AStepDownThatDoesNotPayIsTakenBackForGood) {
         return 4.0f + 22.0f * scale * scale + (scale < 0.999f ? 1.0f : 0.0f);
     });
     EXPECT_LE(paying.scale(), 0.7f);
+}
+
+TEST(RenderScale, AFirstStepDownThatDoesNotPayTriesTheSmallestScale) {
+    // A 15 ms upscale eats what the step to 0.7 saves (26 ms at 1, 29.8 at 0.7), but at 0.5
+    // frames take 24.5 ms: the smallest scale is tried and kept, and nothing moves after.
+    RenderScale s(auto_config(1.0f));
+    const auto machine = [](float scale) {
+        return 4.0f + 22.0f * scale * scale + (scale < 0.999f ? 15.0f : 0.0f);
+    };
+    EXPECT_EQ(feed_frames(s, 30 * 100, machine), 2);
+    EXPECT_FLOAT_EQ(s.scale(), 0.5f);
+    // A step down between two scaled sizes that does not pay is still taken back at once.
+    RenderScale scaled(auto_config(0.8f));
+    EXPECT_EQ(feed_frames(scaled, 30 * 100, [](float scale) {
+                  return scale < 0.75f ? 40.0f : 20.0f;
+              }),
+              2);
+    EXPECT_FLOAT_EQ(scaled.scale(), 0.8f);
 }
