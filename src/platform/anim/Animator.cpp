@@ -293,9 +293,7 @@ void Animator::apply_pose() {
             rotation = glm::slerp(b.from_rotation, rotation, w);
             scale = glm::mix(b.from_scale, scale, w);
         }
-        part->set_local_position(position);
-        part->set_local_rotation(rotation);
-        part->set_local_scale(scale);
+        part->set_local_pose(position, rotation, scale);
     }
 }
 

@@ -28,6 +28,13 @@ void Transform::set_local_scale(const Vec3& s) {
     touched();
 }
 
+void Transform::set_local_pose(const Vec3& p, const Quat& q, const Vec3& s) {
+    local_position_ = p;
+    local_rotation_ = glm::normalize(q);
+    local_scale_ = s;
+    touched();
+}
+
 Mat4 Transform::local_to_world() const {
     if (matrix_version_ == pose_version_) return world_matrix_;
     Mat4 m = glm::translate(Mat4(1.0f), local_position_) * glm::mat4_cast(local_rotation_) *
@@ -61,6 +68,18 @@ Quat Transform::rotation() const {
 
 void Transform::set_rotation(const Quat& q) {
     set_local_rotation(parent_ ? glm::inverse(parent_->rotation()) * q : q);
+}
+
+void Transform::set_pose(const Vec3& p, const Quat& q) {
+    // Both are worked out from the parent alone, which this change does not move.
+    if (parent_) {
+        local_position_ = Vec3(glm::inverse(parent_->local_to_world()) * Vec4(p, 1.0f));
+        local_rotation_ = glm::normalize(glm::inverse(parent_->rotation()) * q);
+    } else {
+        local_position_ = p;
+        local_rotation_ = glm::normalize(q);
+    }
+    touched();
 }
 
 void Transform::look_at(const Vec3& target) {

@@ -30,6 +30,8 @@ public:
     /// Scale relative to the parent.
     const Vec3& local_scale() const { return local_scale_; }
     void set_local_scale(const Vec3& s);
+    /// All three locals at once: one pose change for watchers and children instead of three.
+    void set_local_pose(const Vec3& p, const Quat& q, const Vec3& s);
 
     /// World-space position.
     Vec3 position() const;
@@ -37,6 +39,8 @@ public:
     /// World-space rotation.
     Quat rotation() const;
     void set_rotation(const Quat& q);
+    /// World position and rotation at once, as one pose change.
+    void set_pose(const Vec3& p, const Quat& q);
     /// World Euler angles in degrees.
     Vec3 euler_angles() const { return math::to_euler_degrees(rotation()); }
     void set_euler_angles(const Vec3& e) { set_rotation(math::from_euler_degrees(e)); }

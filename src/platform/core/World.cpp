@@ -89,7 +89,10 @@ void World::on_component_attached(Component* c) {
     c->type_ = types_->find(std::type_index(typeid(*c)));
     index_.add_component(c, ++next_serial_);
     touch_lookups();
-    if (auto* b = dynamic_cast<Behaviour*>(c)) behaviours_.push_back(b);
+    if (auto* b = dynamic_cast<Behaviour*>(c)) {
+        behaviours_.push_back(b);
+        ++behaviours_version_;
+    }
     GameObject* go = c->game_object();
     if (go->transform_) go->refresh_hierarchy_activation();
 }
@@ -173,8 +176,7 @@ GameObject* World::instantiate(GameObject* source, const Vec3& position, const Q
     if (!source) return nullptr;
     begin_batch();
     GameObject* root = instantiate(source, parent);
-    root->transform_->set_position(position);
-    root->transform_->set_rotation(rotation);
+    root->transform_->set_pose(position, rotation);
     end_batch();
     return root;
 }
@@ -324,9 +326,11 @@ void World::flush_destroyed() {
     dormant_.erase(std::remove_if(dormant_.begin(), dormant_.end(),
                                   [](GameObject* go) { return go->is_destroyed(); }),
                    dormant_.end());
+    const size_t behaviours_before = behaviours_.size();
     behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                      [](Behaviour* b) { return b->is_destroyed(); }),
                       behaviours_.end());
+    if (behaviours_.size() != behaviours_before) ++behaviours_version_;
     // Detach destroyed subtrees from live parents, then drop destroyed components.
     for (auto& o : objects_) {
         GameObject* go = o.get();
@@ -383,28 +387,42 @@ void World::run_start() {
     }
 }
 
-void World::run_update() {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->started_ && !(b->skips_ & Behaviour::kSkipUpdate) && callable(b, *this)) b->update();
+// Visits what a walk of every behaviour present at the start would call, in the same order,
+// but only through the list of those that may run the phase. Once behaviours come or go
+// during the pass, the rest of it is that walk itself, from the next place on.
+template <typename Call>
+void World::run_phase(PhaseList& list, unsigned char skip, Call call) {
+    if (list.version != behaviours_version_) {
+        list.at.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            if (!(behaviours_[i]->skips_ & skip)) list.at.push_back(uint32_t(i));
+        list.version = behaviours_version_;
     }
+    const size_t n = behaviours_.size();
+    const uint64_t version = behaviours_version_;
+    for (size_t k = 0; k < list.at.size(); ++k) {
+        size_t i = list.at[k];
+        Behaviour* b = behaviours_[i];
+        if (b->started_ && !(b->skips_ & skip) && callable(b, *this)) call(b);
+        if (behaviours_version_ == version) continue;
+        for (++i; i < n && i < behaviours_.size(); ++i) {
+            b = behaviours_[i];
+            if (b->started_ && !(b->skips_ & skip) && callable(b, *this)) call(b);
+        }
+        return;
+    }
+}
+
+void World::run_update() {
+    run_phase(phases_[0], Behaviour::kSkipUpdate, [](Behaviour* b) { b->update(); });
 }
 
 void World::run_fixed_update() {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->started_ && !(b->skips_ & Behaviour::kSkipFixedUpdate) && callable(b, *this)) b->fixed_update();
-    }
+    run_phase(phases_[1], Behaviour::kSkipFixedUpdate, [](Behaviour* b) { b->fixed_update(); });
 }
 
 void World::run_late_update() {
-    const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
-        Behaviour* b = behaviours_[i];
-        if (b->started_ && !(b->skips_ & Behaviour::kSkipLateUpdate) && callable(b, *this)) b->late_update();
-    }
+    run_phase(phases_[2], Behaviour::kSkipLateUpdate, [](Behaviour* b) { b->late_update(); });
 }
 
 void World::run_routines(bool end_of_frame_phase) {

@@ -178,6 +178,18 @@ private:
     uint64_t next_serial_ = 0;  // creation order of objects and attach order of components
     uint64_t lookup_epoch_ = 0;
     std::vector<Behaviour*> behaviours_;
+    // Bumped whenever behaviours_ gains or loses an entry.
+    uint64_t behaviours_version_ = 0;
+    // Per update phase, the places in behaviours_ of those not known to skip that phase, for
+    // the behaviours_ of `version`. Skips are only ever learnt, never lost, so a listed
+    // behaviour that has learnt to skip since is still checked and passed over as before.
+    struct PhaseList {
+        std::vector<uint32_t> at;
+        uint64_t version = ~uint64_t(0);
+    };
+    PhaseList phases_[3];
+    template <typename Call>
+    void run_phase(PhaseList& list, unsigned char skip, Call call);
     std::vector<GameObject*> dormant_;
     std::vector<std::function<void()>> post_frame_;
     int batch_depth_ = 0;

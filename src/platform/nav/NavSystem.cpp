@@ -330,8 +330,13 @@ void NavSystem::write_pose(NavMeshAgent& a) {
     Transform* t = a.transform();
     const Vec3 p = crowd_->position(a.crowd_id_) + Vec3(0, a.base_offset, 0);
     const Quat q = rotation_of(crowd_->yaw(a.crowd_id_));
-    if (p != a.written_position_) t->set_position(p);
-    if (q != a.written_rotation_) t->set_rotation(q);
+    const bool moved = p != a.written_position_, turned = q != a.written_rotation_;
+    if (moved && turned)
+        t->set_pose(p, q);
+    else if (moved)
+        t->set_position(p);
+    else if (turned)
+        t->set_rotation(q);
     a.pose_version_ = t->pose_version();
     a.written_position_ = t->position();
     a.written_rotation_ = t->rotation();

@@ -516,8 +516,7 @@ void PhysicsSystem::write_back() {
         const Pose p = world_.pose(e->id);
         Transform* t = e->transform;
         writing_ = e;
-        t->set_position(p.position);
-        t->set_rotation(p.rotation);
+        t->set_pose(p.position, p.rotation);
         writing_ = nullptr;
         e->version = t->pose_version();
     }

@@ -70,3 +70,42 @@ TEST(FrameHooks, EachOverriddenHookRunsEveryFrameBesideEmptyOnes) {
     frames(w, 2);
     EXPECT_EQ(u->n.update, 6);
 }
+
+namespace {
+// Writes its name to a shared log on each update; the killer also destroys a victim and frees
+// it at once, in the middle of the pass.
+struct Logger : Behaviour {
+    std::string* log = nullptr;
+    char name = '?';
+    GameObject* victim = nullptr;
+    void update() override {
+        *log += name;
+        if (victim) {
+            game_object()->world()->destroy(victim);
+            game_object()->world()->flush_destroyed();
+            victim = nullptr;
+        }
+    }
+};
+}  // namespace
+
+TEST(FrameHooks, APassThatLosesBehavioursGoesOnWhereAWalkOfAllOfThemWould) {
+    World w;
+    w.make_current();
+    std::string log;
+    std::vector<Logger*> all;
+    for (int i = 0; i < 3; ++i) w.create_object("idle")->add_component<NoHooks>();
+    for (char c : std::string("AKBC")) {
+        auto* b = w.create_object(std::string(1, c))->add_component<Logger>();
+        b->log = &log;
+        b->name = c;
+        all.push_back(b);
+    }
+    frames(w, 2);
+    all[1]->victim = all[0]->game_object();
+    log.clear();
+    frames(w, 2);
+    // A's removal moves everyone after it one place down, so the walk goes on past B this
+    // pass; the next pass meets every survivor.
+    EXPECT_EQ(log, "AKCKBC");
+}

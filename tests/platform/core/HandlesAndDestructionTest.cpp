@@ -216,6 +216,10 @@ TEST(Transform, TheWorldPoseFollowsEveryChangeOfItselfOrAnyParent) {
         {"the middle turns", [&] { mid->set_local_euler_angles(Vec3(0, 30, 10)); }},
         {"the root grows", [&] { a->set_local_scale(Vec3(2, 1, 0.5f)); }},
         {"the leaf turns in the world", [&] { leaf->set_rotation(Quat(0.5f, 0.5f, 0.5f, 0.5f)); }},
+        {"the middle takes a whole local pose",
+         [&] { mid->set_local_pose(Vec3(1, -2, 0.5f), Quat(0.9f, 0.1f, 0.3f, 0.0f), Vec3(1, 3, 1)); }},
+        {"the middle is placed in the world at once",
+         [&] { mid->set_pose(Vec3(-1, 4, 2), Quat(0.2f, 0.7f, 0.1f, 0.6f)); }},
         {"the middle goes under another root", [&] { mid->set_parent(b, true); }},
         {"that root moves", [&] { b->set_local_position(Vec3(-4, 2, 0)); }},
         {"the old root moves and carries nothing", [&] { a->set_position(Vec3(9, 9, 9)); }},
@@ -230,5 +234,34 @@ TEST(Transform, TheWorldPoseFollowsEveryChangeOfItselfOrAnyParent) {
             EXPECT_EQ(t->local_to_world(), fresh_world(t)) << c.what << ": " << t->game_object()->name();
             EXPECT_EQ(t->rotation(), fresh_rotation(t)) << c.what << ": " << t->game_object()->name();
         }
+    }
+}
+
+// The pose setters that change several parts at once must leave exactly what the one-part
+// setters leave, so that switching a caller over changes no run.
+TEST(Transform, APoseSetAtOnceEqualsItsPartsSetOneByOne) {
+    SceneHarness h(reg);
+    Transform* parent = h.world().create_object("Parent")->transform();
+    parent->set_local_pose(Vec3(2, -1, 3), Quat(0.8f, 0.2f, -0.4f, 0.1f), Vec3(1.5f, 0.5f, 2));
+    const Vec3 p(0.3f, 7, -2.5f), s(0.7f, 1, 1.25f);
+    const Quat q(0.1f, 0.9f, -0.2f, 0.35f);  // not of unit length, as callers may pass
+    for (Transform* under : {static_cast<Transform*>(nullptr), parent}) {
+        Transform* one = h.world().create_object("One")->transform();
+        Transform* all = h.world().create_object("All")->transform();
+        one->set_parent(under, false);
+        all->set_parent(under, false);
+        one->set_position(p);
+        one->set_rotation(q);
+        all->set_pose(p, q);
+        EXPECT_EQ(all->local_position(), one->local_position()) << (under ? "child" : "root");
+        EXPECT_EQ(all->local_rotation(), one->local_rotation()) << (under ? "child" : "root");
+        one->set_local_position(p);
+        one->set_local_rotation(q);
+        one->set_local_scale(s);
+        all->set_local_pose(p, q, s);
+        EXPECT_EQ(all->local_position(), one->local_position()) << (under ? "child" : "root");
+        EXPECT_EQ(all->local_rotation(), one->local_rotation()) << (under ? "child" : "root");
+        EXPECT_EQ(all->local_scale(), one->local_scale()) << (under ? "child" : "root");
+        EXPECT_EQ(all->local_to_world(), one->local_to_world()) << (under ? "child" : "root");
     }
 }
