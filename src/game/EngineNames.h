@@ -14,7 +14,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/audio/SongLibrary.h"
-#include "platform/audio/SpectrumAnalyzer.h"
+#include "platform/audio/FrequencyAnalyzer.h"
 #include "platform/backend/Analytics.h"
 #include "platform/backend/Backend.h"
 #include "platform/backend/ConfigValue.h"

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "platform/audio/AudioDevice.h"
-#include "platform/audio/SpectrumAnalyzer.h"
+#include "platform/audio/FrequencyAnalyzer.h"
 
 namespace kv {
 
@@ -30,7 +30,7 @@ struct AudioDeviceState {
     double pending_frames = 0.0;  // loopback frames owed to update() time
     std::vector<float> rendered;
     std::vector<ClipBuffer> buffers;
-    SpectrumAnalyzer analyzer;  // shared scratch: main thread only
+    FrequencyAnalyzer analyzer;  // shared scratch: main thread only
     std::vector<float> window;  // samples gathered for the analyzer
 
     ~AudioDeviceState();

@@ -113,7 +113,7 @@ void AudioSource::spectrum(std::vector<float>& out, int size, int channel, FftWi
 
 void AudioSource::get_spectrum_data(std::vector<float>& bins, int channel, FftWindow window) const {
     const int size = int(bins.size());
-    if (!SpectrumAnalyzer::valid_size(size)) {
+    if (!FrequencyAnalyzer::valid_size(size)) {
         Log::errorf("Audio: a spectrum needs 64 to 8192 bins, a power of two; got {}", size);
         return;
     }

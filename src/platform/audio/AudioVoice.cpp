@@ -18,8 +18,8 @@ namespace {
 enum class PlayState { stopped, playing, paused };
 
 int nearest_valid_size(int size) {
-    int n = SpectrumAnalyzer::min_size;
-    while (n < size && n < SpectrumAnalyzer::max_size) n *= 2;
+    int n = FrequencyAnalyzer::min_size;
+    while (n < size && n < FrequencyAnalyzer::max_size) n *= 2;
     return n;
 }
 
@@ -286,9 +286,9 @@ void AudioVoice::set_time(float seconds) {
 }
 
 void AudioVoice::spectrum(std::vector<float>& out, int size, int channel, FftWindow window) const {
-    assert(SpectrumAnalyzer::valid_size(size) &&
+    assert(FrequencyAnalyzer::valid_size(size) &&
            "spectrum size must be a power of two in 64..8192");
-    if (!SpectrumAnalyzer::valid_size(size)) size = nearest_valid_size(size);
+    if (!FrequencyAnalyzer::valid_size(size)) size = nearest_valid_size(size);
     const Impl& m = *impl_;
     if (!m.playing()) {
         out.assign(size_t(size), 0.0f);

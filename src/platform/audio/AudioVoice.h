@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/audio/SpectrumAnalyzer.h"
+#include "platform/audio/FrequencyAnalyzer.h"
 
 namespace kv {
 

@@ -1,5 +1,5 @@
 #pragma once
-// SpectrumAnalyzer: the magnitude spectrum of a block of samples (kissfft real FFT). It keeps its
+// FrequencyAnalyzer: the magnitude spectrum of a block of samples (kissfft real FFT). It keeps its
 // FFT plan, window and scratch buffers between calls, so a call per frame allocates nothing.
 #include <memory>
 #include <vector>
@@ -8,15 +8,15 @@ namespace kv {
 
 enum class FftWindow { rectangular, hann, blackman_harris };
 
-class SpectrumAnalyzer {
+class FrequencyAnalyzer {
 public:
     static constexpr int min_size = 64;
     static constexpr int max_size = 8192;
 
-    SpectrumAnalyzer();
-    ~SpectrumAnalyzer();
-    SpectrumAnalyzer(SpectrumAnalyzer&&) noexcept;
-    SpectrumAnalyzer& operator=(SpectrumAnalyzer&&) noexcept;
+    FrequencyAnalyzer();
+    ~FrequencyAnalyzer();
+    FrequencyAnalyzer(FrequencyAnalyzer&&) noexcept;
+    FrequencyAnalyzer& operator=(FrequencyAnalyzer&&) noexcept;
 
     /// True for a power of two in min_size..max_size.
     static bool valid_size(int size);

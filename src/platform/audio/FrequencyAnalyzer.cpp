@@ -1,4 +1,4 @@
-#include "platform/audio/SpectrumAnalyzer.h"
+#include "platform/audio/FrequencyAnalyzer.h"
 
 #include <kiss_fftr.h>
 
@@ -27,7 +27,7 @@ double window_at(FftWindow w, int i, int n) {
 
 }  // namespace
 
-struct SpectrumAnalyzer::Impl {
+struct FrequencyAnalyzer::Impl {
     int n = 0;  // FFT length (2 * size)
     kiss_fftr_cfg cfg = nullptr;
     FftWindow window_kind = FftWindow::rectangular;
@@ -61,16 +61,16 @@ struct SpectrumAnalyzer::Impl {
     }
 };
 
-SpectrumAnalyzer::SpectrumAnalyzer() : impl_(std::make_unique<Impl>()) {}
-SpectrumAnalyzer::~SpectrumAnalyzer() = default;
-SpectrumAnalyzer::SpectrumAnalyzer(SpectrumAnalyzer&&) noexcept = default;
-SpectrumAnalyzer& SpectrumAnalyzer::operator=(SpectrumAnalyzer&&) noexcept = default;
+FrequencyAnalyzer::FrequencyAnalyzer() : impl_(std::make_unique<Impl>()) {}
+FrequencyAnalyzer::~FrequencyAnalyzer() = default;
+FrequencyAnalyzer::FrequencyAnalyzer(FrequencyAnalyzer&&) noexcept = default;
+FrequencyAnalyzer& FrequencyAnalyzer::operator=(FrequencyAnalyzer&&) noexcept = default;
 
-bool SpectrumAnalyzer::valid_size(int size) {
+bool FrequencyAnalyzer::valid_size(int size) {
     return size >= min_size && size <= max_size && (size & (size - 1)) == 0;
 }
 
-void SpectrumAnalyzer::analyze(const float* in, int size, FftWindow window,
+void FrequencyAnalyzer::analyze(const float* in, int size, FftWindow window,
                                std::vector<float>& out) {
     assert(valid_size(size) && "spectrum size must be a power of two in 64..8192");
     out.resize(size_t(size));

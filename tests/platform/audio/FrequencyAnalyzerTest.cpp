@@ -1,4 +1,4 @@
-#include "platform/audio/SpectrumAnalyzer.h"
+#include "platform/audio/FrequencyAnalyzer.h"
 
 #include <gtest/gtest.h>
 
@@ -8,7 +8,7 @@ using namespace kv;
 
 using namespace audio_test;
 
-TEST(SpectrumAnalyzer, SinePeaksAtItsBinWithItsAmplitudeForEverySizeAndWindow) {
+TEST(FrequencyAnalyzer, SinePeaksAtItsBinWithItsAmplitudeForEverySizeAndWindow) {
     struct Case {
         int size;
         int rate;
@@ -19,7 +19,7 @@ TEST(SpectrumAnalyzer, SinePeaksAtItsBinWithItsAmplitudeForEverySizeAndWindow) {
         {1024, 44100, 1033.59375},  // exactly bin 48
         {8192, 48000, 440},  // bin 150.2
     };
-    SpectrumAnalyzer fft;
+    FrequencyAnalyzer fft;
     std::vector<float> out;
     for (const Case& c : cases) {
         for (FftWindow w : {FftWindow::rectangular, FftWindow::hann, FftWindow::blackman_harris}) {
@@ -39,8 +39,8 @@ TEST(SpectrumAnalyzer, SinePeaksAtItsBinWithItsAmplitudeForEverySizeAndWindow) {
     }
 }
 
-TEST(SpectrumAnalyzer, WindowsKeepFarBinsQuietAndSilenceReadsZero) {
-    SpectrumAnalyzer fft;
+TEST(FrequencyAnalyzer, WindowsKeepFarBinsQuietAndSilenceReadsZero) {
+    FrequencyAnalyzer fft;
     std::vector<float> out;
     // Between two bins, a rectangle leaks widely; Hann and Blackman-Harris must not.
     std::vector<float> s = sine(1000, 0.2, 22050, 1.0f);
@@ -57,8 +57,8 @@ TEST(SpectrumAnalyzer, WindowsKeepFarBinsQuietAndSilenceReadsZero) {
     EXPECT_EQ(*std::max_element(out.begin(), out.end()), 0.0f);
 }
 
-TEST(SpectrumAnalyzer, ConstantOffsetReadsInBinZero) {
-    SpectrumAnalyzer fft;
+TEST(FrequencyAnalyzer, ConstantOffsetReadsInBinZero) {
+    FrequencyAnalyzer fft;
     std::vector<float> out;
     std::vector<float> dc(2048, 0.25f);
     fft.analyze(dc.data(), 1024, FftWindow::blackman_harris, out);
@@ -66,7 +66,7 @@ TEST(SpectrumAnalyzer, ConstantOffsetReadsInBinZero) {
     EXPECT_LT(out[10], 1e-5f);
 }
 
-TEST(SpectrumAnalyzer, ValidSizesArePowersOfTwoFrom64To8192) {
-    for (int n : {64, 128, 1024, 8192}) EXPECT_TRUE(SpectrumAnalyzer::valid_size(n)) << n;
-    for (int n : {0, 32, 100, 1000, 16384, -64}) EXPECT_FALSE(SpectrumAnalyzer::valid_size(n)) << n;
+TEST(FrequencyAnalyzer, ValidSizesArePowersOfTwoFrom64To8192) {
+    for (int n : {64, 128, 1024, 8192}) EXPECT_TRUE(FrequencyAnalyzer::valid_size(n)) << n;
+    for (int n : {0, 32, 100, 1000, 16384, -64}) EXPECT_FALSE(FrequencyAnalyzer::valid_size(n)) << n;
 }
