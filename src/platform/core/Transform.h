@@ -74,6 +74,10 @@ public:
 
     /// Counts every pose change below and at this transform; physics uses it to see game moves.
     uint64_t pose_version() const { return pose_version_; }
+    /// Counts the reparentings of every transform in the process (main thread). What hangs on a
+    /// transform's ancestors (the rigid body a collider belongs to) can only have changed by a
+    /// reparent when this moved on since it was last looked up.
+    static uint64_t reparent_count() { return reparent_count_; }
     /// The one watcher of this transform (null for none); it must unset itself before it goes.
     void set_watcher(TransformWatcher* w) { watcher_ = w; }
     TransformWatcher* watcher() const { return watcher_; }
@@ -82,6 +86,7 @@ private:
     friend class GameObject;
     friend class World;
     void touched();
+    inline static uint64_t reparent_count_ = 0;
     TransformWatcher* watcher_ = nullptr;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
