@@ -86,7 +86,7 @@ private:
     friend class GameObject;
     friend class World;
     void touched();
-    inline static uint64_t reparent_count_ = 0;
+    static inline uint64_t reparent_count_ = 0;
     TransformWatcher* watcher_ = nullptr;
     Transform* parent_ = nullptr;
     std::vector<Transform*> children_;
