@@ -378,13 +378,39 @@ bool callable(const Behaviour* b, const World& w) {
 }  // namespace
 
 void World::run_start() {
+    // Goes through the list of behaviours not started yet; once behaviours come or go during
+    // the pass (a start that makes or frees some), the rest of it is the walk of every
+    // behaviour present at the start, from the next place on, and the list is built anew.
+    PhaseList& list = unstarted_;
+    if (list.version != behaviours_version_) {
+        list.at.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            if (!behaviours_[i]->started_) list.at.push_back(uint32_t(i));
+        list.version = behaviours_version_;
+    }
     const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+    const uint64_t version = behaviours_version_;
+    size_t kept = 0;
+    for (size_t k = 0; k < list.at.size(); ++k) {
+        size_t i = list.at[k];
         Behaviour* b = behaviours_[i];
-        if (b->started_ || !callable(b, *this)) continue;
+        if (b->started_ || !callable(b, *this)) {
+            if (!b->started_) list.at[kept++] = uint32_t(i);
+            continue;
+        }
         b->started_ = true;
         b->start();
+        if (behaviours_version_ == version) continue;
+        for (++i; i < n && i < behaviours_.size(); ++i) {
+            b = behaviours_[i];
+            if (b->started_ || !callable(b, *this)) continue;
+            b->started_ = true;
+            b->start();
+        }
+        list.version = ~uint64_t(0);
+        return;
     }
+    list.at.resize(kept);
 }
 
 // Visits what a walk of every behaviour present at the start would call, in the same order,

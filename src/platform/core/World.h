@@ -188,6 +188,10 @@ private:
         uint64_t version = ~uint64_t(0);
     };
     PhaseList phases_[3];
+    // The places in behaviours_ of those not started yet, for the behaviours_ of `version`.
+    // Only run_start starts a behaviour, and it drops the ones it started, so between passes
+    // the list holds every behaviour that a walk of all of them could start.
+    PhaseList unstarted_;
     template <typename Call>
     void run_phase(PhaseList& list, unsigned char skip, Call call);
     std::vector<GameObject*> dormant_;

@@ -1,0 +1,133 @@
+// An animator owes its parts their pose until something reads or moves them. Two puppets play
+// the same script; a watcher below one part of the second makes it write every pose at once, so
+// the first, which owes, must read bit for bit like it at every point.
+#include <gtest/gtest.h>
+
+#include "AnimTestUtil.h"
+#include "platform/anim/Animator.h"
+#include "platform/core/Assets.h"
+#include "platform/core/GameObject.h"
+#include "support/SceneHarness.h"
+
+using namespace kv;
+
+namespace {
+
+std::string puppet(const std::string& k) {
+    return R"({"id": "model)" + k + R"(", "name": "Model",
+   "components": [{"type": "Animator", "fields": {"controller": "anim/Puppet.json"}}],
+   "children": [{"id": "torso)" + k + R"(", "name": "torso", "position": [0, 1, 0],
+                 "children": [{"id": "arm)" + k + R"(", "name": "arm_l", "position": [-0.4, 0.3, 0],
+                               "rotation": [10, 0, 0],
+                               "children": [{"id": "hand)" + k + R"(", "name": "hand",
+                                             "position": [0, -0.5, 0]}]}]}]})";
+}
+
+struct Hears : TransformWatcher {
+    int heard = 0;
+    void placement_changed(Transform&) override { ++heard; }
+};
+
+class OwedPose : public testing::Test {
+protected:
+    ErrorLines quiet;  // the fixture controller's broken state reports at load
+    SceneHarness h;
+    Hears watch;
+    Animator* owing = nullptr;
+    Animator* eager = nullptr;
+
+    void SetUp() override {
+        Assets::set_root(std::string(KV_SOURCE_DIR) + "/tests/fixtures");
+        ASSERT_TRUE(h.load_text(R"({"objects": [)" + puppet("A") + ", " + puppet("B") + "]}"))
+            << h.last_error();
+        owing = h.get<Animator>("modelA");
+        eager = h.get<Animator>("modelB");
+        h.object("handB")->transform()->set_watcher(&watch);
+    }
+    void TearDown() override {
+        if (GameObject* hand = h.object("handB")) hand->transform()->set_watcher(nullptr);
+    }
+    Transform* t(const std::string& id) { return h.object(id)->transform(); }
+    void both(void (*f)(Animator&)) {
+        f(*owing);
+        f(*eager);
+    }
+    // Every part and the hand below them, read on the owing puppet first, must equal the other.
+    void expect_same(const char* when) {
+        SCOPED_TRACE(when);
+        for (const char* part : {"torso", "arm", "hand"}) {
+            SCOPED_TRACE(part);
+            Transform* a = t(std::string(part) + "A");
+            Transform* b = t(std::string(part) + "B");
+            EXPECT_TRUE(a->local_to_world() == b->local_to_world());
+            EXPECT_TRUE(a->rotation() == b->rotation());
+            EXPECT_TRUE(a->local_position() == b->local_position());
+            EXPECT_TRUE(a->local_rotation() == b->local_rotation());
+            EXPECT_TRUE(a->local_scale() == b->local_scale());
+        }
+        EXPECT_FALSE(owing->owes_pose()) << "a read writes what was owed";
+    }
+};
+
+}  // namespace
+
+TEST_F(OwedPose, ReadsSeeWhatAnImmediateWriteGivesThroughFadesSwitchesAndNewChildren) {
+    h.step(3);
+    EXPECT_TRUE(owing->owes_pose()) << "nothing has read its parts";
+    EXPECT_FALSE(eager->owes_pose()) << "a watcher below a part hears every pose at once";
+    EXPECT_GE(watch.heard, 3);
+    expect_same("idle");
+
+    // A fade starts from the pose shown, owed or not; then a switch in the middle of it.
+    both([](Animator& a) { a.Play("run"); });
+    h.step(4);
+    EXPECT_TRUE(owing->owes_pose());
+    expect_same("fading to run");
+    h.step(2);
+    both([](Animator& a) { a.Play("reach"); });
+    h.step(3);
+    both([](Animator& a) { a.Play("idle"); });
+    h.step(20);
+    expect_same("after switches in the middle of fades");
+
+    // A child that joins a part while a pose is owed sees the pose it joins under.
+    h.step(2);
+    for (const char* k : {"A", "B"}) {
+        GameObject* ring = h.world().create_object(std::string("ring") + k);
+        ring->transform()->set_local_position(Vec3(0.1f, 0.2f, 0.3f));
+        ring->transform()->set_parent(t(std::string("hand") + k), false);
+    }
+    both([](Animator& a) { a.Play("run"); });
+    h.step(5);
+    EXPECT_TRUE(h.world().find_named("ringA")->transform()->local_to_world() ==
+                h.world().find_named("ringB")->transform()->local_to_world());
+
+    // A watcher set below a part while a pose is owed hears from then on as the other does.
+    h.step(2);
+    Hears late;
+    t("handA")->set_watcher(&late);
+    const int before = watch.heard;
+    h.step(4);
+    EXPECT_EQ(late.heard, watch.heard - before);
+    EXPECT_FALSE(owing->owes_pose());
+    t("handA")->set_watcher(nullptr);
+    h.step(3);
+    expect_same("after the watcher left");
+}
+
+TEST_F(OwedPose, PartsKeepTheLastPoseOfAnAnimatorThatStopsOrGoes) {
+    both([](Animator& a) { a.Play("reach"); });
+    h.step(7);
+    both([](Animator& a) { a.set_enabled(false); });
+    h.step(5);
+    expect_same("stopped");
+    both([](Animator& a) { a.set_enabled(true); });
+    h.step(6);
+    h.world().destroy(owing);
+    h.world().destroy(eager);
+    h.step(2);
+    for (const char* part : {"torso", "arm", "hand"})
+        EXPECT_TRUE(t(std::string(part) + "A")->local_to_world() ==
+                    t(std::string(part) + "B")->local_to_world())
+            << part;
+}
