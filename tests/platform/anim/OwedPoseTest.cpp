@@ -3,6 +3,9 @@
 // the first, which owes, must read bit for bit like it at every point.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 #include "AnimTestUtil.h"
 #include "platform/anim/Animator.h"
 #include "platform/core/Assets.h"
@@ -87,32 +90,46 @@ TEST_F(OwedPose, ReadsSeeWhatAnImmediateWriteGivesThroughFadesSwitchesAndNewChil
     both([](Animator& a) { a.Play("reach"); });
     h.step(3);
     both([](Animator& a) { a.Play("idle"); });
+    h.step(3);
+    expect_same("fading after a switch in the middle of a fade");
     h.step(20);
     expect_same("after switches in the middle of fades");
 
-    // A child that joins a part while a pose is owed sees the pose it joins under.
+    // A child that joins a part while a pose is owed, with a watcher set on it at once, hears
+    // every pose from then on as the other one does, and sits where the other one does.
     h.step(2);
-    for (const char* k : {"A", "B"}) {
-        GameObject* ring = h.world().create_object(std::string("ring") + k);
-        ring->transform()->set_local_position(Vec3(0.1f, 0.2f, 0.3f));
-        ring->transform()->set_parent(t(std::string("hand") + k), false);
+    EXPECT_TRUE(owing->owes_pose());
+    Hears heard[2];
+    Transform* ring[2];
+    for (int i = 0; i < 2; ++i) {
+        const std::string k = i == 0 ? "A" : "B";
+        ring[i] = h.world().create_object("ring" + k)->transform();
+        ring[i]->set_local_position(Vec3(0.1f, 0.2f, 0.3f));
+        ring[i]->set_parent(t("hand" + k), false);
+        ring[i]->set_watcher(&heard[i]);
     }
-    both([](Animator& a) { a.Play("run"); });
-    h.step(5);
-    EXPECT_TRUE(h.world().find_named("ringA")->transform()->local_to_world() ==
-                h.world().find_named("ringB")->transform()->local_to_world());
+    h.step(4);
+    EXPECT_GT(heard[1].heard, 0);
+    EXPECT_EQ(heard[0].heard, heard[1].heard);
+    EXPECT_FALSE(owing->owes_pose());
+    EXPECT_TRUE(ring[0]->local_to_world() == ring[1]->local_to_world());
+    for (Transform* r : ring) r->set_watcher(nullptr);
+    h.step(3);
+    EXPECT_TRUE(owing->owes_pose()) << "with the watcher gone it owes again";
+    EXPECT_TRUE(ring[0]->local_to_world() == ring[1]->local_to_world());
 
-    // A watcher set below a part while a pose is owed hears from then on as the other does.
+    // The same for a watcher set on a part's child that was marked as owed.
     h.step(2);
+    EXPECT_TRUE(owing->owes_pose());
     Hears late;
     t("handA")->set_watcher(&late);
     const int before = watch.heard;
     h.step(4);
+    EXPECT_GT(late.heard, 0);
     EXPECT_EQ(late.heard, watch.heard - before);
-    EXPECT_FALSE(owing->owes_pose());
     t("handA")->set_watcher(nullptr);
     h.step(3);
-    expect_same("after the watcher left");
+    expect_same("after the watchers left");
 }
 
 TEST_F(OwedPose, PartsKeepTheLastPoseOfAnAnimatorThatStopsOrGoes) {
@@ -130,4 +147,51 @@ TEST_F(OwedPose, PartsKeepTheLastPoseOfAnAnimatorThatStopsOrGoes) {
         EXPECT_TRUE(t(std::string(part) + "A")->local_to_world() ==
                     t(std::string(part) + "B")->local_to_world())
             << part;
+}
+
+namespace {
+std::vector<float> floats(const Vec3& v) {
+    return {v.x, v.y, v.z};
+}
+std::vector<float> floats(const Quat& q) {
+    return {q.w, q.x, q.y, q.z};
+}
+std::vector<float> floats(const Mat4& m) {
+    std::vector<float> out;
+    for (int c = 0; c < 4; ++c)
+        for (int r = 0; r < 4; ++r) out.push_back(m[c][r]);
+    return out;
+}
+}  // namespace
+
+TEST_F(OwedPose, EachKindOfReadOfAPartOrOfWhatLiesBelowGetsTheOwedPoseFirst) {
+    // Each read is the first one after a frame that moved the parts; the clip raises, grows and
+    // turns them, so a value left from the frame before would show.
+    struct Read {
+        const char* what;
+        const char* part;
+        std::function<std::vector<float>(Transform&)> read;
+    } reads[] = {
+        {"local position", "torso", [](Transform& t) { return floats(t.local_position()); }},
+        {"local rotation", "arm", [](Transform& t) { return floats(t.local_rotation()); }},
+        {"local scale", "torso", [](Transform& t) { return floats(t.local_scale()); }},
+        {"local euler angles", "arm", [](Transform& t) { return floats(t.local_euler_angles()); }},
+        {"position below", "hand", [](Transform& t) { return floats(t.position()); }},
+        {"rotation below", "hand", [](Transform& t) { return floats(t.rotation()); }},
+        {"matrix below", "hand", [](Transform& t) { return floats(t.local_to_world()); }},
+        {"forward", "arm", [](Transform& t) { return floats(t.forward()); }},
+    };
+    both([](Animator& a) { a.Play("reach"); });
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.what);
+        h.step(2);
+        ASSERT_TRUE(owing->owes_pose());
+        EXPECT_EQ(r.read(*t(std::string(r.part) + "A")), r.read(*t(std::string(r.part) + "B")));
+    }
+    // A pose version read below a part moves as the other one does.
+    h.step();
+    const uint64_t a0 = t("handA")->pose_version(), b0 = t("handB")->pose_version();
+    h.step();
+    EXPECT_NE(t("handA")->pose_version(), a0);
+    EXPECT_NE(t("handB")->pose_version(), b0);
 }
