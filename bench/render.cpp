@@ -267,6 +267,7 @@ int main(int argc, char** argv) {
     WindowConfig cfg;
     cfg.hidden = true;
     cfg.vsync = false;
+    cfg.depth = false;  // as the game's window: WindowFrame draws the 3D pass offscreen
     if (argc > 3 && std::sscanf(argv[3], "%dx%d", &cfg.width, &cfg.height) != 2) {
         std::fprintf(stderr, "bench_render: the window size is WxH, e.g. 1080x1920\n");
         return 2;

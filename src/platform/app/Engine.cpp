@@ -13,6 +13,7 @@
 #include "platform/core/Time.h"
 #include "platform/core/Trace.h"
 #include "platform/core/TypeRegistry.h"
+#include "platform/nav/NavSystem.h"
 #include "platform/scene_io/SceneLoader.h"
 #include "platform/scene_io/SceneManager.h"
 #include "platform/store/Prefs.h"
@@ -49,6 +50,9 @@ Engine::Engine(EngineConfig config) : config_(std::move(config)) {
     // silent the same way (with one information line) when none opens.
     AudioSystem::open(config_.headless ? AudioMode::silent : AudioMode::device);
     SongLibrary::configure(config_.data_dir, config_.song);
+    // A course's navigation mesh is baked once per layout and kept in the data folder.
+    if (!config_.data_dir.empty())
+        world_->system_state<NavSystem>().set_bake_cache(config_.data_dir + "/navmesh");
 
     loop_ = std::make_unique<FrameLoop>(*world_);
     install_engine_systems(*loop_);

@@ -19,7 +19,8 @@ class Registry;
 
 struct EngineConfig {
     std::string assets_root;  // the assets folder
-    std::string data_dir;  // holds progress.db (the log and trace are the app's)
+    std::string data_dir;  // holds progress.db and the kept navigation meshes (the log and
+                           // trace are the app's)
     std::string settings_file;  // empty: the assets' settings.json, or the defaults
     std::string settings_json;  // when set, the settings themselves (tests), instead of a file
     bool load_settings = true;  // false: keep the settings already in place (tests set them)

@@ -100,7 +100,7 @@ struct Window::Impl {
 
 namespace {
 
-void request_context(bool gles) {
+void request_context(bool gles, bool depth) {
     sdl().GL_ResetAttributes();
     if (gles) {
         sdl().GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
@@ -115,8 +115,8 @@ void request_context(bool gles) {
     sdl().GL_SetAttribute(SDL_GL_RED_SIZE, 8);
     sdl().GL_SetAttribute(SDL_GL_GREEN_SIZE, 8);
     sdl().GL_SetAttribute(SDL_GL_BLUE_SIZE, 8);
-    sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    sdl().GL_SetAttribute(SDL_GL_STENCIL_SIZE, 8);
+    sdl().GL_SetAttribute(SDL_GL_DEPTH_SIZE, depth ? 24 : 0);
+    sdl().GL_SetAttribute(SDL_GL_STENCIL_SIZE, depth ? 8 : 0);
 }
 
 }  // namespace
@@ -131,7 +131,7 @@ Result<std::unique_ptr<Window>> Window::open(const WindowConfig& config) {
         return Error{fmt::format("cannot start SDL video: {}", sdl().GetError())};
     impl->video_inited = true;
 
-    request_context(config.gles);
+    request_context(config.gles, config.depth);
     Uint32 flags = SDL_WINDOW_OPENGL | SDL_WINDOW_ALLOW_HIGHDPI;
     if (config.resizable) flags |= SDL_WINDOW_RESIZABLE;
     if (config.hidden) flags |= SDL_WINDOW_HIDDEN;

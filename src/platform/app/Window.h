@@ -17,6 +17,10 @@ struct WindowConfig {
     bool vsync = true;
     bool hidden = false;  // no window on screen (tests, screenshots)
     bool gles = false;  // OpenGL ES 3.0 instead of GL 3.3 core (checks the shared shader subset)
+    // A depth and stencil buffer on the window itself. Without one, software GL copies a
+    // whole-window picture in bulk instead of shading each pixel, so a runner whose 3D pass
+    // always draws offscreen asks for none.
+    bool depth = true;
 };
 
 struct WindowEvent {

@@ -48,7 +48,9 @@ void WindowFrame::render(int width, int height) {
     drawn_[0] = drawn_[1];
     scene_->gather();
     const int w = scaled(width, scale_), h = scaled(height, scale_);
-    if ((w < width || h < height) && target_->bind(w, h)) {
+    // At full size too: the window then needs no depth buffer of its own, and a picture from
+    // the target reaches it as a bulk copy on software GL (see SceneTarget).
+    if (target_->bind(w, h)) {
         scene_->draw(w, h);
         target_->present(0, width, height);
     } else {

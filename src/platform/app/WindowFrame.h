@@ -1,9 +1,10 @@
 #pragma once
 // WindowFrame: what the windowed runner draws each frame (step 8 of the frame): the scene's 3D
-// pass, then the UI on top. The 3D pass may draw at a fraction of the window's size into an
-// offscreen framebuffer, scaled up to the window; the UI always draws at the window's full
-// resolution, so text and edges stay sharp. It owns the GPU side of both; create it once the
-// window's GL context is current, and destroy it before the window.
+// pass, then the UI on top. The 3D pass draws into an offscreen framebuffer, at the window's
+// size or a fraction of it, copied or scaled up to the window, so the window needs no depth
+// buffer (WindowConfig::depth); the UI always draws at the window's full resolution, so text and
+// edges stay sharp. It owns the GPU side of both; create it once the window's GL context is
+// current, and destroy it before the window.
 #include <memory>
 #include <string>
 

@@ -59,6 +59,7 @@ int run_windowed(FrameLoop& loop, const RunOptions& o) {
     WindowConfig cfg;
     cfg.width = o.window_w;
     cfg.height = o.window_h;
+    cfg.depth = false;  // WindowFrame draws the 3D pass offscreen
     auto win = Window::open(cfg);
     if (!win) {
         Log::errorf("cannot open the window: {}", win.error());

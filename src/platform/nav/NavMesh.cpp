@@ -12,11 +12,13 @@
 #include <cstring>
 #include <new>
 #include <thread>
+#include <type_traits>
 
 #if defined(__linux__)
 #include <sched.h>
 #endif
 
+#include "platform/nav/NavBakeCache.h"
 #include "platform/nav/NavGeometry.h"
 
 namespace kv {
@@ -286,6 +288,93 @@ std::vector<TileBake> bake_tiles(const rcConfig& cfg, int tiles_x, int tiles_z,
     return tiles;
 }
 
+// Everything a tile's bake reads, as bytes: the grid's config, the agent sizes written into the
+// tiles, and the triangles with their areas. Equal bytes bake equal tiles (with the same code).
+std::string tile_bake_input(const rcConfig& cfg, int tiles_x, int tiles_z,
+                            const NavBakeSettings& s, const std::vector<Vec3>& vertices,
+                            const std::vector<int>& tris, const std::vector<unsigned char>& areas) {
+    static_assert(sizeof(rcConfig) % 4 == 0 && std::is_trivially_copyable_v<rcConfig>,
+                  "rcConfig is read as a block of 4-byte fields");
+    std::string in;
+    auto put = [&in](const void* p, size_t n) { in.append(static_cast<const char*>(p), n); };
+    auto put_count = [&](size_t n) {
+        const uint64_t v = n;
+        put(&v, sizeof v);
+    };
+    put(&cfg, sizeof cfg);
+    const int grid[2] = {tiles_x, tiles_z};
+    put(grid, sizeof grid);
+    const float agent[3] = {s.agent_height, s.agent_radius, s.agent_max_climb};
+    put(agent, sizeof agent);
+    put_count(vertices.size());
+    put(vertices.data(), vertices.size() * sizeof(Vec3));
+    put_count(tris.size());
+    put(tris.data(), tris.size() * sizeof(int));
+    put_count(areas.size());
+    put(areas.data(), areas.size());
+    return in;
+}
+
+// The size Detour lays a tile out in from its header's counts (as dtNavMesh::addTile reads it).
+size_t tile_layout_size(const dtMeshHeader& h) {
+    auto align4 = [](size_t n) { return (n + 3) & ~size_t(3); };
+    if (h.vertCount < 0 || h.polyCount < 0 || h.maxLinkCount < 0 || h.detailMeshCount < 0 ||
+        h.detailVertCount < 0 || h.detailTriCount < 0 || h.bvNodeCount < 0 || h.offMeshConCount < 0)
+        return 0;
+    return align4(sizeof(dtMeshHeader)) + align4(sizeof(float) * 3 * size_t(h.vertCount)) +
+           align4(sizeof(dtPoly) * size_t(h.polyCount)) +
+           align4(sizeof(dtLink) * size_t(h.maxLinkCount)) +
+           align4(sizeof(dtPolyDetail) * size_t(h.detailMeshCount)) +
+           align4(sizeof(float) * 3 * size_t(h.detailVertCount)) +
+           align4(4 * size_t(h.detailTriCount)) + align4(sizeof(dtBVNode) * size_t(h.bvNodeCount)) +
+           align4(sizeof(dtOffMeshConnection) * size_t(h.offMeshConCount));
+}
+
+// The kept tiles as a bake's tiles, if every one is a Detour tile of its own place in the grid:
+// a kept file whose checksum matched is ours, but this keeps Detour from reading past a tile.
+std::optional<std::vector<TileBake>> kept_tiles(const std::vector<NavCachedTile>& kept,
+                                                int tiles_x, int tiles_z) {
+    std::vector<TileBake> tiles(static_cast<size_t>(tiles_x) * tiles_z);
+    int last = -1;
+    for (const NavCachedTile& k : kept) {
+        bool fits = k.index > last && k.index < tiles_x * tiles_z &&
+                    k.data.size() >= sizeof(dtMeshHeader);
+        dtMeshHeader h{};
+        if (fits) {
+            std::memcpy(&h, k.data.data(), sizeof h);
+            fits = h.magic == DT_NAVMESH_MAGIC && h.version == DT_NAVMESH_VERSION &&
+                   h.x == k.index % tiles_x && h.y == k.index / tiles_x && h.layer == 0 &&
+                   tile_layout_size(h) == k.data.size();
+        }
+        if (fits) {
+            TileBake& t = tiles[static_cast<size_t>(k.index)];
+            t.data = static_cast<unsigned char*>(dtAlloc(static_cast<int>(k.data.size()),
+                                                         DT_ALLOC_PERM));
+            fits = t.data != nullptr;
+            if (fits) {
+                std::memcpy(t.data, k.data.data(), k.data.size());
+                t.size = static_cast<int>(k.data.size());
+            }
+        }
+        if (!fits) {
+            for (TileBake& t : tiles) dtFree(t.data);
+            return std::nullopt;
+        }
+        last = k.index;
+    }
+    return tiles;
+}
+
+// The baked tiles as the cache keeps them (copies: the mesh will own and link the originals).
+std::vector<NavCachedTile> tiles_to_keep(const std::vector<TileBake>& tiles) {
+    std::vector<NavCachedTile> kept;
+    for (size_t i = 0; i < tiles.size(); ++i)
+        if (tiles[i].data)
+            kept.push_back({static_cast<int>(i),
+                            std::vector<unsigned char>(tiles[i].data, tiles[i].data + tiles[i].size)});
+    return kept;
+}
+
 unsigned next_pow2(unsigned v) {
     unsigned p = 1;
     while (p < v && p < (1u << 31)) p <<= 1;
@@ -328,16 +417,24 @@ NavMesh::NavMesh(std::shared_ptr<Impl> impl) : impl_(std::move(impl)) {}
 
 Result<NavMesh> NavMesh::bake(const std::vector<Vec3>& vertices, const std::vector<int>& indices,
                               const NavBakeSettings& settings) {
-    return bake_soup(vertices, indices, nullptr, settings);
+    return bake_soup(vertices, indices, nullptr, settings, nullptr, nullptr);
 }
 
 Result<NavMesh> NavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& settings) {
-    return bake_soup(geometry.vertices(), geometry.indices(), geometry.walkable().data(), settings);
+    return bake_soup(geometry.vertices(), geometry.indices(), geometry.walkable().data(), settings,
+                     nullptr, nullptr);
+}
+
+Result<NavMesh> NavMesh::bake(const NavGeometry& geometry, const NavBakeSettings& settings,
+                              const NavBakeCache& cache, NavBakeReport* report) {
+    return bake_soup(geometry.vertices(), geometry.indices(), geometry.walkable().data(), settings,
+                     &cache, report);
 }
 
 Result<NavMesh> NavMesh::bake_soup(const std::vector<Vec3>& vertices,
                                    const std::vector<int>& indices, const uint8_t* walkable,
-                                   const NavBakeSettings& s) {
+                                   const NavBakeSettings& s, const NavBakeCache* cache,
+                                   NavBakeReport* report) {
     if (indices.empty() || vertices.empty()) return bake_error("no geometry");
     if (indices.size() % 3 != 0)
         return bake_error(fmt::format("{} indices do not make whole triangles", indices.size()));
@@ -410,7 +507,34 @@ Result<NavMesh> NavMesh::bake_soup(const std::vector<Vec3>& vertices,
     impl->mesh = dtAllocNavMesh();
     if (!impl->mesh || dtStatusFailed(impl->mesh->init(&nav_params)))
         return bake_error("initialising the mesh failed");
-    std::vector<TileBake> tiles = bake_tiles(cfg, tiles_x, tiles_z, s, vertices, indices, areas);
+    // Tiles kept from an earlier bake of this very input are the tiles this bake would make;
+    // everything after the tiles (linking, snapping to the surface) runs as for fresh ones.
+    std::optional<std::vector<TileBake>> from_cache;
+    std::string input;
+    if (cache) {
+        input = tile_bake_input(cfg, tiles_x, tiles_z, s, vertices, indices, areas);
+        NavBakeCache::Lookup kept = cache->load(input);
+        if (kept.tiles) {
+            from_cache = kept_tiles(*kept.tiles, tiles_x, tiles_z);
+            if (!from_cache)
+                kept.problem = fmt::format(
+                    "navigation: the kept mesh '{}' holds a tile that does not fit; baking it anew",
+                    cache->file_for(input));
+        }
+        if (report) {
+            report->from_cache = from_cache.has_value();
+            report->problem = std::move(kept.problem);
+        }
+    }
+    std::vector<TileBake> tiles;
+    if (from_cache) {
+        tiles = std::move(*from_cache);
+    } else {
+        tiles = bake_tiles(cfg, tiles_x, tiles_z, s, vertices, indices, areas);
+        const bool whole = std::all_of(tiles.begin(), tiles.end(),
+                                       [](const TileBake& t) { return t.error.empty(); });
+        if (cache && whole) cache->store(input, tiles_to_keep(tiles));
+    }
     std::string failed;
     for (size_t i = 0; i < tiles.size(); ++i) {
         TileBake& tile = tiles[i];

@@ -175,6 +175,10 @@ void NavSystem::set_mesh(const NavMesh& mesh) {
     if (!mesh.empty()) install(mesh);
 }
 
+void NavSystem::set_bake_cache(const std::string& folder) {
+    cache_ = folder.empty() ? nullptr : std::make_shared<const NavBakeCache>(folder);
+}
+
 void NavSystem::start_bake() {
     if (scene_matches()) return;
     if (!World::has_current() || agents_.empty()) {
@@ -187,13 +191,16 @@ void NavSystem::start_bake() {
     // one a bake on this thread would make.
     baking_input_ = BakeInput{scene_geometry(w), scene_settings(w)};
     if (last_input_ && *last_input_ == baking_input_) {
-        std::promise<Result<NavMesh>> done;
-        done.set_value(last_mesh_);
+        std::promise<Baked> done;
+        done.set_value(Baked{last_mesh_, NavBakeReport{last_from_cache_, {}}});
         baking_ = done.get_future();
     } else {
         ++bakes_;
-        baking_ = std::async(std::launch::async, [input = baking_input_] {
-            return NavMesh::bake(input.geometry, input.settings);
+        baking_ = std::async(std::launch::async, [input = baking_input_, cache = cache_] {
+            Baked b{Error{}, {}};
+            b.mesh = cache ? NavMesh::bake(input.geometry, input.settings, *cache, &b.report)
+                           : NavMesh::bake(input.geometry, input.settings);
+            return b;
         });
     }
     for (NavMeshAgent* a : agents_)
@@ -202,7 +209,9 @@ void NavSystem::start_bake() {
 
 bool NavSystem::finish_bake() {
     if (!baking_.valid()) return false;
-    Result<NavMesh> baked = baking_.get();
+    Baked done = baking_.get();
+    if (!done.report.problem.empty()) Log::warning(done.report.problem);
+    Result<NavMesh>& baked = done.mesh;
     if (!baked.ok()) {
         for (NavMeshAgent* a : agents_) a->waiting_order_ = 0;
         Log::errorf("navigation: scene '{}' gets no mesh: {}", World::current().active_scene_name(),
@@ -211,6 +220,7 @@ bool NavSystem::finish_bake() {
     }
     last_input_ = std::move(baking_input_);
     last_mesh_ = baked.value();
+    last_from_cache_ = mesh_from_cache_ = done.report.from_cache;
     install(last_mesh_);
     return true;
 }
@@ -240,6 +250,7 @@ void NavSystem::reset() {
     }
     crowd_.reset();
     mesh_ = NavMesh();
+    mesh_from_cache_ = false;
     world_ = nullptr;
     scene_ = 0;
     baked_ = false;

@@ -11,13 +11,18 @@
 // scene changes. The crowd holds as many agents as the scene's NavCrowdSettings allows.
 // A scene whose geometry and settings are bit for bit those of the last successful bake (the same
 // course raced again) takes that mesh instead of baking it anew: the bake is deterministic.
+// With a bake cache (the engine keeps one in the data folder) a layout baked on an earlier run
+// reads its tiles from there; a kept file that is not used for a fault gets one line, told when
+// the mesh is taken, so the line comes at the same frame whenever the worker ends.
 // Main thread only (the worker sees nothing but its own copy of the geometry); no clock.
 #include <future>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
+#include "platform/nav/NavBakeCache.h"
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMesh.h"
@@ -59,6 +64,10 @@ public:
     void reset();
     /// How many bakes this system has started (a scene that took the last mesh counts none).
     int bakes() const { return bakes_; }
+    /// Keeps baked tiles in `folder` and reads them from there (empty: no cache).
+    void set_bake_cache(const std::string& folder);
+    /// True when the mesh in use was read from the bake cache.
+    bool mesh_from_cache() const { return mesh_from_cache_; }
 
     /// The walkable geometry of the loaded scene: every active, enabled, solid box and mesh
     /// collider that no Rigidbody moves.
@@ -102,7 +111,11 @@ private:
     const World* world_ = nullptr;  // what the mesh was baked for
     int scene_ = 0;
     bool baked_ = false;  // tried for world_/scene_ (failed bakes are not retried every frame)
-    std::future<Result<NavMesh>> baking_;  // the bake under way for world_/scene_
+    struct Baked {
+        Result<NavMesh> mesh;
+        NavBakeReport report;
+    };
+    std::future<Baked> baking_;  // the bake under way for world_/scene_
     // What the bake under way was given, and the last successful bake's input and mesh.
     struct BakeInput {
         NavGeometry geometry;
@@ -112,6 +125,9 @@ private:
     BakeInput baking_input_;
     std::optional<BakeInput> last_input_;
     NavMesh last_mesh_;
+    std::shared_ptr<const NavBakeCache> cache_;
+    bool mesh_from_cache_ = false;
+    bool last_from_cache_ = false;
     int bakes_ = 0;
     int agent_limit_ = 0;  // of the current crowd
     uint64_t waiting_count_ = 0;  // agents placed while the mesh bakes, for their order

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cassert>
+#include <cstring>
 #include <map>
 
 #include "platform/core/Log.h"
@@ -38,6 +39,13 @@ struct Body {
     std::unique_ptr<btGhostObject> ghost;  // triggers
     bool enabled = true;
     std::vector<BodyId> ignored;  // bodies this one never touches
+    // The broadphase box last worked out for this body, and what it was worked out from.
+    struct Bounds {
+        bool valid = false;  // cleared when the shape changes
+        btTransform at;
+        btScalar threshold = 0;
+        btVector3 min, max;
+    } bounds;
 
     btCollisionObject* object() const {
         return rigid ? static_cast<btCollisionObject*>(rigid.get()) : ghost.get();
@@ -122,6 +130,98 @@ struct OverlapCallback : btCollisionWorld::ContactResultCallback {
 }  // namespace
 
 namespace {
+// Bullet's broadphase, with a shorter way through setAabb for the case that decides nothing.
+// Every step sets the box of every body (Bullet's updateAabbs updates all of them, not just the
+// moving ones), and most of those boxes still lie inside the proxy's fattened tree leaf: the
+// static level, resting and carried bodies, small moves. For such a box Bullet's setAabb counts
+// the call, leaves the tree alone (btDbvt::update returns at once for a contained volume), adds
+// no pairs, stores the box and moves the proxy to the head of the current stage's list. This
+// does exactly those steps, in that order, without the calls and the velocity arithmetic that
+// the outcome does not depend on; every other case goes through Bullet's own code.
+struct Broadphase final : btDbvtBroadphase {
+    void setAabb(btBroadphaseProxy* absproxy, const btVector3& aabbMin, const btVector3& aabbMax,
+                 btDispatcher* dispatcher) override {
+        auto* proxy = static_cast<btDbvtProxy*>(absproxy);
+        if (proxy->stage == STAGECOUNT ||
+            !proxy->leaf->volume.Contain(btDbvtVolume::FromMM(aabbMin, aabbMax))) {
+            btDbvtBroadphase::setAabb(absproxy, aabbMin, aabbMax, dispatcher);
+            return;
+        }
+        ++m_updates_call;
+        unlink(proxy, m_stageRoots[proxy->stage]);
+        proxy->m_aabbMin = aabbMin;
+        proxy->m_aabbMax = aabbMax;
+        proxy->stage = m_stageCurrent;
+        link_first(proxy, m_stageRoots[m_stageCurrent]);
+    }
+    // The stage lists are doubly linked through links[0] (previous) and links[1] (next).
+    static void unlink(btDbvtProxy* item, btDbvtProxy*& list) {
+        if (item->links[0])
+            item->links[0]->links[1] = item->links[1];
+        else
+            list = item->links[1];
+        if (item->links[1]) item->links[1]->links[0] = item->links[0];
+    }
+    static void link_first(btDbvtProxy* item, btDbvtProxy*& list) {
+        item->links[0] = nullptr;
+        item->links[1] = list;
+        if (list) list->links[0] = item;
+        list = item;
+    }
+};
+}  // namespace
+
+namespace {
+// Bullet's dynamics world, with the boxes of bodies that did not move taken from a cache.
+// Bullet's updateAabbs sets the box of every body at every step, moving or not, and works each
+// one out from the shape afresh. A body's box follows only from its shape, its world transform
+// and the contact threshold, so when all three are as they were, the box is the same and is
+// handed to the broadphase as it is. The steps are those of Bullet's updateSingleAabb, in the
+// same order over the same bodies; only dynamic rigid bodies, whose box also spans their last
+// step's motion, go through Bullet's own code.
+struct DynamicsWorld final : btDiscreteDynamicsWorld {
+    using btDiscreteDynamicsWorld::btDiscreteDynamicsWorld;
+
+    void updateAabbs() override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btCollisionObject* o = m_collisionObjects[i];
+            if (m_forceUpdateAllAabbs || o->isActive()) update_aabb(o);
+        }
+    }
+
+    void update_aabb(btCollisionObject* o) {
+        Body* b = body_of(o);
+        const bool swept = getDispatchInfo().m_useContinuous &&
+                           o->getInternalType() == btCollisionObject::CO_RIGID_BODY &&
+                           !o->isStaticOrKinematicObject();
+        if (!b || swept) {
+            updateSingleAabb(o);
+            return;
+        }
+        Body::Bounds& c = b->bounds;
+        const btTransform& t = o->getWorldTransform();
+        if (!c.valid || c.threshold != gContactBreakingThreshold ||
+            std::memcmp(&c.at, &t, sizeof(btTransform)) != 0) {
+            o->getCollisionShape()->getAabb(t, c.min, c.max);
+            const btVector3 margin(gContactBreakingThreshold, gContactBreakingThreshold,
+                                   gContactBreakingThreshold);
+            c.min -= margin;
+            c.max += margin;
+            c.at = t;
+            c.threshold = gContactBreakingThreshold;
+            c.valid = true;
+        }
+        // A moving body this large has run away: Bullet's own code takes it out and says so.
+        if (!o->isStaticObject() && !((c.max - c.min).length2() < btScalar(1e12))) {
+            updateSingleAabb(o);
+            return;
+        }
+        m_broadphasePairCache->setAabb(o->getBroadphaseHandle(), c.min, c.max, m_dispatcher1);
+    }
+};
+}  // namespace
+
+namespace {
 // Bullet's default pools hold 4096 contact manifolds and 4096 collision algorithms, written
 // through when a world is made: several MB of fresh pages, a few ms at every scene load. Our
 // scenes keep far fewer pairs in contact; past the pool Bullet takes them from the heap, so
@@ -137,10 +237,10 @@ btDefaultCollisionConstructionInfo small_pools() {
 struct PhysicsWorld::Impl {
     btDefaultCollisionConfiguration config{small_pools()};
     btCollisionDispatcher dispatcher{&config};
-    btDbvtBroadphase broadphase;
+    Broadphase broadphase;
     btSequentialImpulseConstraintSolver solver;
     LayerFilter layer_filter;  // outlives the world, whose pair cache points at it
-    btDiscreteDynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
+    DynamicsWorld world{&dispatcher, &broadphase, &solver, &config};
     uint32_t layer_masks[max_layers];
     std::map<BodyId, std::unique_ptr<Body>> bodies;
     ContactTracker tracker;
@@ -379,6 +479,7 @@ bool PhysicsWorld::set_shape(BodyId id, const ShapeDesc& shape) {
     b->desc.shape.vertices.clear();
     b->desc.shape.indices.clear();
     b->object()->setCollisionShape(b->shape.root());
+    b->bounds.valid = false;
     if (b->rigid) {
         Impl::demote_concave(*b, id);
         btVector3 v = b->rigid->getLinearVelocity(), w = b->rigid->getAngularVelocity();
@@ -402,7 +503,7 @@ void PhysicsWorld::set_pose(BodyId id, const Vec3& position, const Quat& rotatio
         b->rigid->setInterpolationLinearVelocity(btVector3(0, 0, 0));
         b->rigid->setInterpolationAngularVelocity(btVector3(0, 0, 0));
     }
-    if (b->enabled) impl_->world.updateSingleAabb(o);
+    if (b->enabled) impl_->world.update_aabb(o);
 }
 
 Pose PhysicsWorld::pose(BodyId id) const {

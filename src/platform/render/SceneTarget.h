@@ -1,6 +1,6 @@
 #pragma once
 // SceneTarget: an offscreen framebuffer (a colour texture and a depth-only buffer) for drawing
-// the 3D pass below the window's resolution, then drawn over the window as one triangle. (A
+// the 3D pass at or below the window's resolution, then drawn over the window as a rectangle. (A
 // framebuffer blit scales the same way, but software GL runs it as a general copy that costs
 // more than the 3D pass saved.) Made on first use and remade when the size changes. Use it while
 // its GL context is current.

@@ -212,10 +212,13 @@ const char* const upscale_vertex = R"(
 out vec2 v_uv;
 
 void main() {
-    // Corners (-1, -1), (3, -1), (-1, 3): one triangle covers the screen with no diagonal seam.
-    vec2 p = vec2(float((gl_VertexID & 1) * 4 - 1), float((gl_VertexID & 2) * 2 - 1));
-    v_uv = p * 0.5 + 0.5;
-    gl_Position = vec4(p, 0.0, 1.0);
+    // Two triangles, corners 0 1 2 and 0 2 3 counter-clockwise from the bottom left: software GL
+    // sees a pair like that as one rectangle and fills it in bulk, which it does not do for a
+    // single triangle spilling over the screen.
+    int corner = gl_VertexID < 3 ? gl_VertexID : (gl_VertexID == 3 ? 0 : gl_VertexID - 2);
+    vec2 q = vec2(float(corner == 1 || corner == 2), float(corner >= 2));
+    v_uv = q;
+    gl_Position = vec4(q * 2.0 - 1.0, 0.0, 1.0);
 }
 )";
 

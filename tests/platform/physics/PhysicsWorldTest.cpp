@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 
 #include "support/ErrorLines.h"
 
@@ -274,6 +275,52 @@ TEST_F(PhysicsWorldTest, LayerMatrixLetsBodiesPassThrough) {
     }
     EXPECT_LT(world.pose(2).position.y, -1.0f);
     EXPECT_NEAR(world.pose(3).position.y, 0.5f, 0.02f);
+}
+
+// A platform that was placed, stepped with (so its broadphase box is settled) and then moved
+// or resized without a step of its own must be met where it now is, and nowhere else: by a box
+// dropped onto it over the steps that follow, and by sphere overlaps after them.
+TEST(PhysicsBounds, BodiesMovedOrResizedBetweenStepsAreMetWhereTheyNowAre) {
+    struct Case {
+        const char* name;
+        BodyKind kind;
+        Vec3 half, start;  // the platform as added
+        std::function<void(PhysicsWorld&)> change;
+        Vec3 now, gone;  // a point on its top now, and one it has left
+    };
+    const Case cases[] = {
+        {"static, teleported", BodyKind::static_body, Vec3(1, 0.5f, 1), Vec3(10, 0, 0),
+         [](PhysicsWorld& w) { w.set_pose(1, Vec3(0), Quat(1, 0, 0, 0)); }, Vec3(0, 0.5f, 0),
+         Vec3(10, 0.5f, 0)},
+        {"static, grown in place", BodyKind::static_body, Vec3(0.2f, 0.5f, 0.2f), Vec3(1.5f, 0, 0),
+         [](PhysicsWorld& w) { w.set_shape(1, ShapeDesc::box(Vec3(2, 0.5f, 2))); },
+         Vec3(0, 0.5f, 0), Vec3(1.5f, 0.5f, 3)},
+        {"kinematic, nudged then moved", BodyKind::kinematic, Vec3(1, 0.5f, 1), Vec3(6, 0, 0),
+         [](PhysicsWorld& w) {
+             // Small moves stay inside the proxy's fattened box; the last one leaves it.
+             for (int i = 1; i <= 5; ++i) {
+                 w.set_pose(1, Vec3(6 + 0.005f * i, 0, 0), Quat(1, 0, 0, 0));
+                 w.step(dt);
+             }
+             w.set_pose(1, Vec3(0), Quat(1, 0, 0, 0));
+         },
+         Vec3(0, 0.5f, 0), Vec3(6, 0.5f, 0)},
+    };
+    for (const Case& c : cases) {
+        PhysicsWorld world;
+        ASSERT_TRUE(world.add_body(1, body(ShapeDesc::box(c.half), c.kind, c.start))) << c.name;
+        for (int i = 0; i < 5; ++i) world.step(dt);
+        c.change(world);
+        ASSERT_TRUE(world.add_body(2, body(ShapeDesc::box(Vec3(0.25f)), BodyKind::dynamic,
+                                           c.now + Vec3(0, 1, 0))))
+            << c.name;
+        for (int i = 0; i < 60; ++i) world.step(dt);
+        EXPECT_NEAR(world.pose(2).position.y, c.now.y + 0.25f, 0.02f) << c.name;
+        world.remove_body(2);
+        world.step(dt);
+        EXPECT_EQ(world.sphere_overlap(c.now, 0.1f), std::vector<BodyId>{1}) << c.name;
+        EXPECT_TRUE(world.sphere_overlap(c.gone, 0.1f).empty()) << c.name;
+    }
 }
 
 TEST_F(PhysicsWorldTest, DynamicBodyLandsOnATriangleMesh) {

@@ -1,6 +1,6 @@
 // The windowed runner under SDL's offscreen driver: screenshots at game times, the window size
-// option, the stop limits, a window that cannot open, and the 3D pass drawn below the window's
-// resolution under a sharp UI.
+// option, the stop limits, a window that cannot open, the 3D pass drawn below the window's
+// resolution under a sharp UI, and the 3D pass carried through its target at every scale.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 
@@ -156,4 +156,26 @@ TEST(WindowedRunner, ALowSceneScaleBlursThe3DPassButLeavesTheUiAtFullResolution)
     for (int yy = 70; yy < 250; yy += 3)
         for (int xx = 110; xx < 430; xx += 3)
             ASSERT_EQ(full.pixel(xx, yy), blocky.pixel(xx, yy)) << xx << "," << yy;
+}
+
+// The 3D pass goes through the offscreen target at every scale, full size included, since the
+// runner's window has no depth buffer (drawn straight into it, the sky, drawn last, would cover
+// the box). The target's picture covers the whole window, in its own colours.
+TEST(WindowedRunner, The3DPassReachesTheWholeWindowInItsOwnColoursAtEveryScale) {
+    for (const auto& [scale, filter] :
+         {std::pair{1.0f, "linear"}, std::pair{0.5f, "nearest"}, std::pair{0.25f, "linear"}}) {
+        Vec3 corner;
+        const ImageData img = shot_at_scale(scale, filter, &corner);
+        ASSERT_EQ(img.width(), 540);
+        ASSERT_EQ(img.height(), 960);
+        const auto box = img.pixel(int(corner.x) + 12, int(corner.y) + 20);
+        EXPECT_TRUE(box[0] > 120 && box[2] < 90)
+            << "scale " << scale << ": " << int(box[0]) << "," << int(box[1]) << "," << int(box[2]);
+        for (const auto& [x, y] : {std::pair{4, 4}, std::pair{535, 955}}) {
+            const auto sky = img.pixel(x, y);
+            EXPECT_GT(int(sky[2]), int(sky[0]) + 40)
+                << "scale " << scale << ", sky at " << x << "," << y << ": " << int(sky[0]) << ","
+                << int(sky[1]) << "," << int(sky[2]);
+        }
+    }
 }
