@@ -86,7 +86,8 @@ const std::vector<Dumble_type*>& HeroBot::lying_dumbbells(SubLevelDetails& st) {
         lying_slots_.push_back(slot.get());
         if (!slot) continue;
         for (Transform* c : slot->transform()->children())
-            if (Dumble_type* d = c->game_object()->get_component<Dumble_type>()) lying_.push_back(d);
+            if (Dumble_type* d = c->game_object()->get_component<Dumble_type>())
+                lying_.push_back(d);
     }
     return lying_;
 }

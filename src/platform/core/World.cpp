@@ -382,6 +382,11 @@ void World::run_start() {
     // the pass (a start that makes or frees some), the rest of it is the walk of every
     // behaviour present at the start, from the next place on, and the list is built anew.
     PhaseList& list = unstarted_;
+    if (list.version == behaviours_version_ && quiet_epoch_ == lookup_epoch_ &&
+        quiet_enables_ == enables_)
+        return;
+    const uint64_t epoch = lookup_epoch_;
+    const uint64_t enables = enables_;
     if (list.version != behaviours_version_) {
         list.at.clear();
         for (size_t i = 0; i < behaviours_.size(); ++i)
@@ -391,6 +396,7 @@ void World::run_start() {
     const size_t n = behaviours_.size();
     const uint64_t version = behaviours_version_;
     size_t kept = 0;
+    bool started = false;
     for (size_t k = 0; k < list.at.size(); ++k) {
         size_t i = list.at[k];
         Behaviour* b = behaviours_[i];
@@ -399,6 +405,7 @@ void World::run_start() {
             continue;
         }
         b->started_ = true;
+        started = true;
         b->start();
         if (behaviours_version_ == version) continue;
         for (++i; i < n && i < behaviours_.size(); ++i) {
@@ -411,6 +418,10 @@ void World::run_start() {
         return;
     }
     list.at.resize(kept);
+    if (!started) {
+        quiet_epoch_ = epoch;
+        quiet_enables_ = enables;
+    }
 }
 
 // Visits what a walk of every behaviour present at the start would call, in the same order,

@@ -16,14 +16,18 @@ using namespace kv;
 
 namespace {
 
-std::string puppet(const std::string& k) {
-    return R"({"id": "model)" + k + R"(", "name": "Model",
+// A model with a torso, an arm below it and a hand below that; `@` in the ids becomes `k`.
+std::string owed_puppet(const std::string& k) {
+    std::string s = R"({"id": "model@", "name": "Model",
    "components": [{"type": "Animator", "fields": {"controller": "anim/Puppet.json"}}],
-   "children": [{"id": "torso)" + k + R"(", "name": "torso", "position": [0, 1, 0],
-                 "children": [{"id": "arm)" + k + R"(", "name": "arm_l", "position": [-0.4, 0.3, 0],
+   "children": [{"id": "torso@", "name": "torso", "position": [0, 1, 0],
+                 "children": [{"id": "arm@", "name": "arm_l", "position": [-0.4, 0.3, 0],
                                "rotation": [10, 0, 0],
-                               "children": [{"id": "hand)" + k + R"(", "name": "hand",
+                               "children": [{"id": "hand@", "name": "hand",
                                              "position": [0, -0.5, 0]}]}]}]})";
+    for (size_t at = s.find('@'); at != std::string::npos; at = s.find('@', at))
+        s.replace(at, 1, k);
+    return s;
 }
 
 struct Hears : TransformWatcher {
@@ -41,8 +45,9 @@ protected:
 
     void SetUp() override {
         Assets::set_root(std::string(KV_SOURCE_DIR) + "/tests/fixtures");
-        ASSERT_TRUE(h.load_text(R"({"objects": [)" + puppet("A") + ", " + puppet("B") + "]}"))
-            << h.last_error();
+        const std::string scene =
+            R"({"objects": [)" + owed_puppet("A") + ", " + owed_puppet("B") + "]}";
+        ASSERT_TRUE(h.load_text(scene)) << h.last_error();
         owing = h.get<Animator>("modelA");
         eager = h.get<Animator>("modelB");
         h.object("handB")->transform()->set_watcher(&watch);

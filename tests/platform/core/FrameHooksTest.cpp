@@ -165,6 +165,32 @@ TEST(FrameHooks, StartsComeOnTheFramesAndInTheOrderOfAWalkOfEveryBehaviour) {
     start_pass(w, log);
     EXPECT_EQ(log, "||H||");
 
+    // One made disabled starts on the pass after it is enabled.
+    log.clear();
+    Starter* off = starter(w, log, 'D');
+    off->set_enabled(false);
+    start_pass(w, log);
+    start_pass(w, log);
+    off->set_enabled(true);
+    start_pass(w, log);
+    EXPECT_EQ(log, "||D|");
+
+    // A start that shows a behaviour the pass has gone by already: it starts on the next pass.
+    log.clear();
+    Starter* early = starter(w, log, 'E');
+    early->game_object()->set_active(false);
+    start_pass(w, log);
+    starter(w, log, 'S');
+    struct Shows : Behaviour {
+        GameObject* target = nullptr;
+        void start() override { target->set_active(true); }
+    };
+    w.create_object("shows")->add_component<Shows>()->target = early->game_object();
+    start_pass(w, log);
+    start_pass(w, log);
+    start_pass(w, log);
+    EXPECT_EQ(log, "|S|E||");
+
     // K frees an old behaviour and makes N while it starts: everyone after K moves one place
     // down, so the walk passes over B this pass; N lands within the count the pass began with,
     // so it starts in this pass, after C.
