@@ -17,6 +17,7 @@
 
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDeviceState.h"
+#include "platform/audio/OpenAl.h"
 #include "platform/core/Log.h"
 
 namespace kv {
@@ -32,30 +33,30 @@ ALCcontext* alc_context_of(const AudioDeviceState& s) {
 
 // Opens the loopback device and its context; false (with nothing left open) on failure.
 bool open_loopback(AudioDeviceState& s, int rate) {
-    if (!alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
+    if (!openal().alcIsExtensionPresent(nullptr, "ALC_SOFT_loopback")) return false;
     auto open_fn = reinterpret_cast<LPALCLOOPBACKOPENDEVICESOFT>(
-        alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
+        openal().alcGetProcAddress(nullptr, "alcLoopbackOpenDeviceSOFT"));
     auto supported_fn = reinterpret_cast<LPALCISRENDERFORMATSUPPORTEDSOFT>(
-        alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
+        openal().alcGetProcAddress(nullptr, "alcIsRenderFormatSupportedSOFT"));
     auto render_fn = reinterpret_cast<LPALCRENDERSAMPLESSOFT>(
-        alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
+        openal().alcGetProcAddress(nullptr, "alcRenderSamplesSOFT"));
     if (!open_fn || !supported_fn || !render_fn) return false;
     ALCdevice* dev = open_fn(nullptr);
     if (!dev) return false;
     if (!supported_fn(dev, rate, ALC_STEREO_SOFT, ALC_FLOAT_SOFT)) {
-        alcCloseDevice(dev);
+        openal().alcCloseDevice(dev);
         return false;
     }
     std::vector<ALCint> attrs = {ALC_FORMAT_CHANNELS_SOFT, ALC_STEREO_SOFT, ALC_FORMAT_TYPE_SOFT,
                                  ALC_FLOAT_SOFT,           ALC_FREQUENCY,   rate};
     // Plain stereo panning: the output must not depend on a user's HRTF settings.
-    if (alcIsExtensionPresent(dev, "ALC_SOFT_HRTF")) {
+    if (openal().alcIsExtensionPresent(dev, "ALC_SOFT_HRTF")) {
         attrs.insert(attrs.end(), {ALC_HRTF_SOFT, ALC_FALSE});
     }
     attrs.push_back(0);
-    ALCcontext* ctx = alcCreateContext(dev, attrs.data());
+    ALCcontext* ctx = openal().alcCreateContext(dev, attrs.data());
     if (!ctx) {
-        alcCloseDevice(dev);
+        openal().alcCloseDevice(dev);
         return false;
     }
     s.al_device = dev;
@@ -98,16 +99,16 @@ bool open_default(AudioDeviceState& s) {
     ALCdevice* dev = nullptr;
     {
         QuietStderr quiet;
-        dev = alcOpenDevice(nullptr);
+        dev = openal().alcOpenDevice(nullptr);
     }
     if (!dev) return false;
-    ALCcontext* ctx = alcCreateContext(dev, nullptr);
+    ALCcontext* ctx = openal().alcCreateContext(dev, nullptr);
     if (!ctx) {
-        alcCloseDevice(dev);
+        openal().alcCloseDevice(dev);
         return false;
     }
     ALCint rate = 0;
-    alcGetIntegerv(dev, ALC_FREQUENCY, 1, &rate);
+    openal().alcGetIntegerv(dev, ALC_FREQUENCY, 1, &rate);
     s.al_device = dev;
     s.al_context = ctx;
     s.sample_rate = rate;
@@ -119,16 +120,17 @@ bool open_default(AudioDeviceState& s) {
 AudioDeviceState::~AudioDeviceState() {
     if (!uses_al()) return;
     make_current();
-    for (ClipBuffer& b : buffers) alDeleteBuffers(1, &b.buffer);
-    if (alcGetCurrentContext() == alc_context_of(*this)) alcMakeContextCurrent(nullptr);
-    alcDestroyContext(alc_context_of(*this));
-    alcCloseDevice(alc_device_of(*this));
+    for (ClipBuffer& b : buffers) openal().alDeleteBuffers(1, &b.buffer);
+    if (openal().alcGetCurrentContext() == alc_context_of(*this))
+        openal().alcMakeContextCurrent(nullptr);
+    openal().alcDestroyContext(alc_context_of(*this));
+    openal().alcCloseDevice(alc_device_of(*this));
 }
 
 bool AudioDeviceState::make_current() {
     if (!uses_al()) return false;
     ALCcontext* ctx = alc_context_of(*this);
-    if (alcGetCurrentContext() != ctx) alcMakeContextCurrent(ctx);
+    if (openal().alcGetCurrentContext() != ctx) openal().alcMakeContextCurrent(ctx);
     return true;
 }
 
@@ -139,9 +141,9 @@ unsigned AudioDeviceState::buffer_for(const std::shared_ptr<AudioClip>& clip) {
     }
     prune_buffers();  // an expired entry may carry the same address
     ALuint buffer = 0;
-    alGetError();
-    alGenBuffers(1, &buffer);
-    if (alGetError() != AL_NO_ERROR) {
+    openal().alGetError();
+    openal().alGenBuffers(1, &buffer);
+    if (openal().alGetError() != AL_NO_ERROR) {
         Log::errorf("Audio: no buffer left for clip \"{}\"", clip->name());
         return 0;
     }
@@ -150,7 +152,7 @@ unsigned AudioDeviceState::buffer_for(const std::shared_ptr<AudioClip>& clip) {
     if (float_buffers) {
         ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO_FLOAT32 : AL_FORMAT_MONO_FLOAT32;
         bytes = ALsizei(samples.size() * sizeof(float));
-        alBufferData(buffer, format, samples.data(), bytes, clip->sample_rate());
+        openal().alBufferData(buffer, format, samples.data(), bytes, clip->sample_rate());
     } else {
         std::vector<int16_t> pcm(samples.size());
         for (size_t i = 0; i < samples.size(); ++i) {
@@ -158,10 +160,10 @@ unsigned AudioDeviceState::buffer_for(const std::shared_ptr<AudioClip>& clip) {
         }
         ALenum format = clip->channels() == 2 ? AL_FORMAT_STEREO16 : AL_FORMAT_MONO16;
         bytes = ALsizei(pcm.size() * sizeof(int16_t));
-        alBufferData(buffer, format, pcm.data(), bytes, clip->sample_rate());
+        openal().alBufferData(buffer, format, pcm.data(), bytes, clip->sample_rate());
     }
-    if (alGetError() != AL_NO_ERROR) {
-        alDeleteBuffers(1, &buffer);
+    if (openal().alGetError() != AL_NO_ERROR) {
+        openal().alDeleteBuffers(1, &buffer);
         Log::errorf("Audio: cannot upload clip \"{}\"", clip->name());
         return 0;
     }
@@ -174,7 +176,7 @@ void AudioDeviceState::prune_buffers() {
     // A voice holds its clip while the buffer is attached, so an expired clip's buffer is free.
     auto gone = [](const ClipBuffer& b) { return b.clip.expired(); };
     for (ClipBuffer& b : buffers) {
-        if (gone(b)) alDeleteBuffers(1, &b.buffer);
+        if (gone(b)) openal().alDeleteBuffers(1, &b.buffer);
     }
     buffers.erase(std::remove_if(buffers.begin(), buffers.end(), gone), buffers.end());
 }
@@ -183,7 +185,9 @@ AudioDevice::AudioDevice(AudioMode mode, int loopback_rate)
     : state_(std::make_shared<AudioDeviceState>()) {
     AudioDeviceState& s = *state_;
     bool opened = false;
-    if (mode == AudioMode::device) {
+    if (mode != AudioMode::silent && !openal().ok) {
+        Log::warningf("Audio: cannot load OpenAL ({}); sound is off", openal().error);
+    } else if (mode == AudioMode::device) {
         opened = open_default(s);
         if (!opened) Log::warning("Audio: no output device opened; sound is off");
     } else if (mode == AudioMode::loopback) {
@@ -197,9 +201,9 @@ AudioDevice::AudioDevice(AudioMode mode, int loopback_rate)
     }
     s.mode = mode;
     s.make_current();
-    s.float_buffers = alIsExtensionPresent("AL_EXT_FLOAT32");
+    s.float_buffers = openal().alIsExtensionPresent("AL_EXT_FLOAT32");
     // Sounds are not placed in space: no distance model, no attenuation.
-    alDistanceModel(AL_NONE);
+    openal().alDistanceModel(AL_NONE);
 }
 
 AudioDevice::~AudioDevice() = default;
@@ -232,10 +236,10 @@ void AudioDevice::set_paused(bool paused) {
     // The sound card mixes in real time; only the device itself can hold every source at once.
     if (s.mode != AudioMode::device || !s.al_device) return;
     auto* dev = static_cast<ALCdevice*>(s.al_device);
-    if (!alcIsExtensionPresent(dev, "ALC_SOFT_pause_device")) return;
+    if (!openal().alcIsExtensionPresent(dev, "ALC_SOFT_pause_device")) return;
     using PauseFn = void(ALC_APIENTRY*)(ALCdevice*);
     auto fn = reinterpret_cast<PauseFn>(
-        alcGetProcAddress(dev, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
+        openal().alcGetProcAddress(dev, paused ? "alcDevicePauseSOFT" : "alcDeviceResumeSOFT"));
     if (fn) fn(dev);
 }
 
@@ -246,7 +250,7 @@ bool AudioDevice::paused() const {
 void AudioDevice::set_master_volume(float volume) {
     AudioDeviceState& s = *state_;
     s.master_volume = std::clamp(volume, 0.0f, 1.0f);
-    if (s.make_current()) alListenerf(AL_GAIN, s.master_volume);
+    if (s.make_current()) openal().alListenerf(AL_GAIN, s.master_volume);
 }
 
 float AudioDevice::master_volume() const {

@@ -9,6 +9,7 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioDeviceState.h"
+#include "platform/audio/OpenAl.h"
 #include "platform/core/Log.h"
 
 namespace kv {
@@ -50,7 +51,7 @@ struct AudioVoice::Impl {
     ALint al_state() const {
         ALint st = AL_INITIAL;
         dev->make_current();
-        alGetSourcei(source, AL_SOURCE_STATE, &st);
+        openal().alGetSourcei(source, AL_SOURCE_STATE, &st);
         return st;
     }
 
@@ -91,7 +92,7 @@ struct AudioVoice::Impl {
             ALint st = al_state();
             if (st != AL_PLAYING && st != AL_PAUSED) return start_frame;
             ALint offset = 0;
-            alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
+            openal().alGetSourcei(source, AL_SAMPLE_OFFSET, &offset);
             return double(offset);
         }
         if (clock_finished()) return 0.0;
@@ -100,9 +101,9 @@ struct AudioVoice::Impl {
 
     void apply_params() {
         if (!dev->make_current() || source == 0) return;
-        alSourcef(source, AL_GAIN, mute ? 0.0f : volume);
-        alSourcef(source, AL_PITCH, pitch);
-        alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
+        openal().alSourcef(source, AL_GAIN, mute ? 0.0f : volume);
+        openal().alSourcef(source, AL_PITCH, pitch);
+        openal().alSourcei(source, AL_LOOPING, loop ? AL_TRUE : AL_FALSE);
     }
 
     float read(double t, int channel) const {
@@ -126,26 +127,26 @@ AudioVoice::AudioVoice(AudioDevice& device) : impl_(std::make_unique<Impl>()) {
     impl_->dev = device.state();
     Impl& m = *impl_;
     if (!m.dev->make_current()) return;
-    alGetError();
-    alGenSources(1, &m.source);
-    if (alGetError() != AL_NO_ERROR) {
+    openal().alGetError();
+    openal().alGenSources(1, &m.source);
+    if (openal().alGetError() != AL_NO_ERROR) {
         m.source = 0;
         Log::error("Audio: no source left; this voice follows the clock silently");
         return;
     }
     // Sounds sit on the listener: no panning, no distance.
-    alSourcei(m.source, AL_SOURCE_RELATIVE, AL_TRUE);
-    alSource3f(m.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
-    alSourcef(m.source, AL_ROLLOFF_FACTOR, 0.0f);
+    openal().alSourcei(m.source, AL_SOURCE_RELATIVE, AL_TRUE);
+    openal().alSource3f(m.source, AL_POSITION, 0.0f, 0.0f, 0.0f);
+    openal().alSourcef(m.source, AL_ROLLOFF_FACTOR, 0.0f);
     m.apply_params();
 }
 
 AudioVoice::~AudioVoice() {
     if (!impl_ || impl_->source == 0) return;
     impl_->dev->make_current();
-    alSourceStop(impl_->source);
-    alSourcei(impl_->source, AL_BUFFER, 0);
-    alDeleteSources(1, &impl_->source);
+    openal().alSourceStop(impl_->source);
+    openal().alSourcei(impl_->source, AL_BUFFER, 0);
+    openal().alDeleteSources(1, &impl_->source);
 }
 
 AudioVoice::AudioVoice(AudioVoice&&) noexcept = default;
@@ -154,8 +155,8 @@ AudioVoice& AudioVoice::operator=(AudioVoice&&) noexcept = default;
 void AudioVoice::set_clip(std::shared_ptr<AudioClip> clip) {
     Impl& m = *impl_;
     if (m.source != 0 && m.dev->make_current()) {
-        alSourceStop(m.source);
-        alSourcei(m.source, AL_BUFFER, 0);
+        openal().alSourceStop(m.source);
+        openal().alSourcei(m.source, AL_BUFFER, 0);
     }
     m.clip = std::move(clip);
     m.state = PlayState::stopped;
@@ -165,7 +166,7 @@ void AudioVoice::set_clip(std::shared_ptr<AudioClip> clip) {
     m.buffer = 0;
     if (m.source != 0) {
         m.buffer = m.dev->buffer_for(m.clip);
-        if (m.buffer != 0) alSourcei(m.source, AL_BUFFER, ALint(m.buffer));
+        if (m.buffer != 0) openal().alSourcei(m.source, AL_BUFFER, ALint(m.buffer));
     }
 }
 
@@ -218,12 +219,12 @@ void AudioVoice::play() {
         m.dev->make_current();
         ALint st = m.al_state();
         if (st == AL_PLAYING) {
-            alSourceRewind(m.source);
+            openal().alSourceRewind(m.source);
         } else if (st != AL_PAUSED) {
-            alSourceRewind(m.source);  // back to AL_INITIAL, so the offset below holds
-            alSourcei(m.source, AL_SAMPLE_OFFSET, ALint(m.start_frame));
+            openal().alSourceRewind(m.source);  // back to AL_INITIAL, so the offset below holds
+            openal().alSourcei(m.source, AL_SAMPLE_OFFSET, ALint(m.start_frame));
         }
-        alSourcePlay(m.source);
+        openal().alSourcePlay(m.source);
         m.start_frame = 0.0;
         return;
     }
@@ -237,7 +238,7 @@ void AudioVoice::stop() {
     Impl& m = *impl_;
     if (m.on_al()) {
         m.dev->make_current();
-        alSourceStop(m.source);
+        openal().alSourceStop(m.source);
         m.start_frame = 0.0;
         return;
     }
@@ -250,7 +251,7 @@ void AudioVoice::pause() {
     Impl& m = *impl_;
     if (m.on_al()) {
         m.dev->make_current();
-        if (m.al_state() == AL_PLAYING) alSourcePause(m.source);
+        if (m.al_state() == AL_PLAYING) openal().alSourcePause(m.source);
         return;
     }
     m.settle();
@@ -275,7 +276,7 @@ void AudioVoice::set_time(float seconds) {
         m.dev->make_current();
         ALint st = m.al_state();
         if (st == AL_PLAYING || st == AL_PAUSED) {
-            alSourcei(m.source, AL_SAMPLE_OFFSET, ALint(frame));
+            openal().alSourcei(m.source, AL_SAMPLE_OFFSET, ALint(frame));
         } else {
             m.start_frame = frame;
         }

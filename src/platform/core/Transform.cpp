@@ -116,6 +116,7 @@ void Transform::set_parent(Transform* parent, bool keep_world) {
         sib.erase(std::remove(sib.begin(), sib.end(), this), sib.end());
     }
     parent_ = parent;
+    ++reparent_count_;
     if (parent_) parent_->children_.push_back(this);
     if (keep_world) {
         local_scale_ = parent_ ? ws / parent_->local_scale() : ws;

@@ -102,6 +102,10 @@ public:
         settle();
         return pose_version_;
     }
+    /// Counts the reparentings of every transform in the process (main thread). What hangs on a
+    /// transform's ancestors (the rigid body a collider belongs to) can only have changed by a
+    /// reparent when this moved on since it was last looked up.
+    static uint64_t reparent_count() { return reparent_count_; }
     /// The one watcher of this transform (null for none); it must unset itself before it goes.
     void set_watcher(TransformWatcher* w) {
         settle();
@@ -123,6 +127,7 @@ private:
         if (owed_by_) [[unlikely]]
             owed_by_->settle();
     }
+    inline static uint64_t reparent_count_ = 0;
     TransformWatcher* watcher_ = nullptr;
     PoseSource* owed_by_ = nullptr;
     Transform* parent_ = nullptr;

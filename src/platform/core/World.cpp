@@ -357,6 +357,7 @@ void World::flush_destroyed() {
         // Cut the links inside the dead set so destructors never touch freed transforms.
         d->transform_->parent_ = nullptr;
         d->transform_->children_.clear();
+        ++Transform::reparent_count_;
     }
     dead.clear();
 }

@@ -30,6 +30,7 @@ struct PhysicsSystem::Entry {
     int layer = 0;
     BodyKind kind = BodyKind::static_body;
     Ref<Rigidbody> rb;
+    uint64_t reparents = 0;  // Transform::reparent_count() when `rb` was last looked up
     bool primary = false;  // the simulated body of `rb`
     BodyId ignoring = no_body;  // the simulated body this one rides with and never touches
     float mass = 1.0f;
@@ -323,6 +324,7 @@ void PhysicsSystem::refresh_attachment(Entry& e) {
     Collider* c = e.collider;
     Rigidbody* rb = e.controller ? nullptr : c->attached_rigidbody();
     e.rb = rb;
+    e.reparents = Transform::reparent_count();
     const Collider* sim = rb ? simulated_collider(*rb) : nullptr;
     if (e.primary != (rb && sim == c)) dynamic_stale_ = true;
     e.primary = rb && sim == c;
@@ -422,8 +424,13 @@ void PhysicsSystem::sync_entry(Entry& e) {
     Transform* t = e.transform;
     if (t->pose_version() != e.version) {
         e.version = t->pose_version();
-        refresh_attachment(e);  // a reparent moves the collider to another rigid body
-        ride_with_body(e);
+        // A reparent may move the collider to another rigid body. Every other change of what
+        // it hangs on (a rigid body or collider coming, going or switched) looks at all bodies
+        // in sync_all, so without a reparent the look-up would find what it found before.
+        if (e.reparents != Transform::reparent_count()) {
+            refresh_attachment(e);
+            ride_with_body(e);
+        }
         const Vec3 s = world_scale(t);
         if (!near(s, e.scale)) {
             e.scale = s;

@@ -154,6 +154,40 @@ TEST(PhysicsCompound, ChildCollidersRideWithTheirRigidBodyAndReportToIt) {
     EXPECT_EQ(h.get<SphereCollider>("flag")->attached_rigidbody(), h.get<Rigidbody>("cart"));
 }
 
+// Hung under a falling rigid body while the race runs, a loose collider becomes one of its parts:
+// it follows the body, never shoves it though the two overlap, and is loose again once taken off.
+TEST(PhysicsCompound, AColliderReparentedAtRunTimeJoinsAndLeavesTheRigidBody) {
+    SceneHarness h(reg_query);
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+      {"id": "floor", "name": "Floor", "position": [0, -0.5, 0],
+       "components": [{"type": "BoxCollider", "fields": {"size": [40, 1, 40]}}]},
+      {"id": "cart", "name": "Cart", "position": [0, 3, 0],
+       "components": [{"type": "BoxCollider"}, {"type": "Rigidbody"}]},
+      {"id": "bumper", "name": "Bumper", "position": [8, 3, 0],
+       "components": [{"type": "SphereCollider", "fields": {"radius": 0.4}}]}
+    ]})"))
+        << h.last_error();
+    auto kind_of_bumper = [&] {
+        return PhysicsSystem::current()->world().kind(h.get<SphereCollider>("bumper")->body_id());
+    };
+    h.step_seconds(0.1);
+    EXPECT_EQ(kind_of_bumper(), BodyKind::static_body);
+    Transform* bumper = h.object("bumper")->transform();
+    bumper->set_parent(h.object("cart")->transform(), false);
+    bumper->set_local_position(Vec3(0.6f, 0, 0));  // half inside the cart's box
+    h.step_seconds(1.5);
+    EXPECT_EQ(kind_of_bumper(), BodyKind::kinematic);
+    const Vec3 p = h.object("cart")->transform()->position();
+    EXPECT_NEAR(p.y, 0.5f, 0.03f);
+    EXPECT_NEAR(p.x, 0.0f, 1e-3f) << "a part of the body shoved it";
+    EXPECT_NEAR(glm::angle(h.object("cart")->transform()->rotation()), 0.0f, 1e-3f);
+    EXPECT_NEAR(bumper->position().y, 0.5f, 0.03f);
+
+    bumper->set_parent(nullptr, true);
+    h.step_seconds(0.1);
+    EXPECT_EQ(kind_of_bumper(), BodyKind::static_body);
+}
+
 TEST(PhysicsCompound, RigidBodyWithoutItsOwnColliderSaysSoOnceAndStaysPut) {
     SceneHarness h(reg_query);
     ErrorLines log;
