@@ -3,10 +3,8 @@
 #include <charconv>
 #include <cstdint>
 #include <cstring>
-#include <iterator>
 #include <string>
 #include <utility>
-#include <vector>
 
 namespace kv {
 
@@ -95,30 +93,23 @@ private:
         }
     }
 
-    // The items gather on one stack shared by every array of the text, and each array takes its
-    // own once it is whole: one allocation of the exact size, not one per doubling.
     bool array(json& out, int depth) {
         if (depth > max_depth_) return false;
         ++p_;
+        out = json::array();
+        json::array_t& items = out.get_ref<json::array_t&>();
         skip_space();
-        const size_t base = stack_.size();
         if (p_ != end_ && *p_ == ']') {
             ++p_;
-            out = json::array();
             return true;
         }
         for (;;) {
-            json item;
-            if (!value(item, depth)) return false;
-            stack_.push_back(std::move(item));
+            items.emplace_back();
+            if (!value(items.back(), depth)) return false;
             skip_space();
             if (p_ == end_) return false;
             if (*p_ == ']') {
                 ++p_;
-                json::array_t items(std::make_move_iterator(stack_.begin() + base),
-                                    std::make_move_iterator(stack_.end()));
-                stack_.resize(base);
-                out = std::move(items);
                 return true;
             }
             if (*p_ != ',') return false;
@@ -201,7 +192,6 @@ private:
     const char* p_;
     const char* end_;
     int max_depth_;
-    std::vector<json> stack_;  // the items of the arrays being read, innermost last
 };
 
 }  // namespace
