@@ -8,8 +8,6 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "platform/core/JsonQuickReader.h"
-
 namespace kv {
 
 namespace json_check {
@@ -48,12 +46,6 @@ bool floats(const nlohmann::json& v, size_t n, float* out) {
 }  // namespace
 
 std::string parse_into(const std::string& text, nlohmann::json& out) {
-    // Our data files are plain JSON, which the quick reader reads as the library would; any other
-    // text is the library's to parse (or refuse).
-    if (nlohmann::json quick; quick_read_json(text, quick, kMaxDepth)) {
-        out = std::move(quick);
-        return {};
-    }
     if (nesting_depth(text, kMaxDepth) > kMaxDepth)
         return fmt::format("nested deeper than {} levels", kMaxDepth);
     out = nlohmann::json::parse(text, nullptr, false);
