@@ -1,10 +1,12 @@
 // Baking navigation meshes: the race scene itself (what the game bakes on a worker when it
 // loads; the budget is 100 ms) and reading its geometry (what its first frame does), and a
 // course-sized stand-in: a 12 m x 250 m strip with side walls, stage walls and a dozen obstacle
-// boxes. Also a path along the course and a frame of four racers.
+// boxes. Also a path along the course and a frame of four racers, and the race scene's tiles
+// read back from a kept bake (what a later run of the same course does instead of baking).
 #include <benchmark/benchmark.h>
 
 #include "platform/core/GameObject.h"
+#include "platform/nav/NavBakeCache.h"
 #include "platform/nav/NavCrowd.h"
 #include "platform/nav/NavGeometry.h"
 #include "platform/nav/NavMesh.h"
@@ -35,6 +37,32 @@ static void BM_BakeRaceScene(benchmark::State& state) {
     state.counters["polygons"] = polys;
 }
 BENCHMARK(BM_BakeRaceScene)->Unit(benchmark::kMillisecond);
+
+// The same course on a later run: its tiles read back from the data folder's kept bake.
+static void BM_KeptRaceScene(benchmark::State& state) {
+    SceneHarness h(register_game_types);
+    if (!h.load_scene("GamePlay")) {
+        state.SkipWithError(h.last_error().c_str());
+        return;
+    }
+    const NavGeometry g = NavSystem::scene_geometry(h.world());
+    const NavBakeSettings s = NavSystem::scene_settings(h.world());
+    const std::string folder = h.data_dir() + "/navmesh-bench";
+    const NavBakeCache cache(folder);
+    if (!NavMesh::bake(g, s, cache).ok()) {  // keeps the tiles
+        state.SkipWithError("the course did not bake");
+        return;
+    }
+    bool kept = true;
+    for (auto _ : state) {
+        NavBakeReport report;
+        Result<NavMesh> mesh = NavMesh::bake(g, s, cache, &report);
+        kept = kept && mesh.ok() && report.from_cache;
+        benchmark::DoNotOptimize(mesh);
+    }
+    if (!kept) state.SkipWithError("the kept tiles were not used");
+}
+BENCHMARK(BM_KeptRaceScene)->Unit(benchmark::kMillisecond);
 
 // What the race's first frame still does on the main thread: read the walkable geometry that the
 // worker then bakes.

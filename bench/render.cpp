@@ -5,17 +5,21 @@
 // (glFinish: each frame's drawing done before the next starts). Each pass reports frames per
 // second and the p50 / p95 / p99 frame time. On software GL the rasteriser runs on the CPU too:
 //   LP_NUM_THREADS=2 build/release/bench/bench_render [SceneName] [frames] [WxH] [scale|auto]
-//   [linear|nearest]
+//   [linear|nearest] [lead-in seconds]
 // WxH is the window (540x960); the 3D pass draws at `scale` of it (1), or at the scale chosen
 // from the frame times as the windowed game does ("auto", from the render settings), and
 // reaches the window "linear" or "nearest" (the render settings' filter when not given).
-// A named scene (GamePlay) is played by the autoplay bot.
+// A named scene (GamePlay) is played by the autoplay bot. A lead-in (0 s) plays that many
+// seconds of game before the measured frames, undrawn: GamePlay's first 3 s or so are the level's
+// start screen, and at about 8 s the bot takes the boost video, so a 3 s lead-in and 240 frames
+// measure the race itself.
 // With no scene name (or "-") it draws a generated course: ground pieces for six stages, rows of
 // dumbbells, four puppet racers with their pushers, and a screen canvas with a bar and text.
 #include <epoxy/gl.h>
 
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -167,6 +171,7 @@ struct PassResult {
 struct BenchOptions {
     std::string scene;
     int frames = 600;
+    double lead_in = 0;  // seconds of game stepped, undrawn, before the measured frames
     RenderScaleConfig scale;
 };
 
@@ -199,6 +204,7 @@ PassResult run_pass(Window& w, const BenchOptions& b, bool finish) {
             bp->poll(Time::frame_count(), Time::time());
         });
     }
+    for (int i = 0; i < int(std::lround(b.lead_in * 60.0)); ++i) h.step(1);
     RenderScale scale(b.scale);
     frame.set_scene_scale(scale.scale());
 
@@ -276,6 +282,13 @@ int main(int argc, char** argv) {
     Settings::load("");
     b.scale = RenderScaleConfig::from_settings();
     if (argc > 5) b.scale.nearest = std::string(argv[5]) == "nearest";
+    if (argc > 6) {
+        b.lead_in = std::atof(argv[6]);
+        if (!(b.lead_in >= 0.0 && b.lead_in <= 600.0)) {
+            std::fprintf(stderr, "bench_render: the lead-in is 0 to 600 seconds\n");
+            return 2;
+        }
+    }
     if (scale_arg == "auto") {
         b.scale.automatic = true;
     } else {
@@ -299,10 +312,11 @@ int main(int argc, char** argv) {
     const RenderStats& st = finished.stats;
     const char* threads = std::getenv("LP_NUM_THREADS");
     std::printf(
-        "render benchmark: %s, %d frames at %dx%d, 3D scale %s (%s), %s, LP_NUM_THREADS=%s\n",
+        "render benchmark: %s, %d frames at %dx%d after a %.1f s lead-in, 3D scale %s (%s), %s, "
+        "LP_NUM_THREADS=%s\n",
         b.scene.empty() ? "generated course" : b.scene.c_str(), b.frames, w.width(), w.height(),
-        scale_arg.c_str(), b.scale.nearest ? "nearest" : "linear", w.gl_description().c_str(),
-        threads ? threads : "(unset)");
+        b.lead_in, scale_arg.c_str(), b.scale.nearest ? "nearest" : "linear",
+        w.gl_description().c_str(), threads ? threads : "(unset)");
     std::printf(
         "  items %zu, drawn %u instances in %u draw calls, culled %u, shadow casters %u, "
         "%llu triangles\n",

@@ -189,6 +189,37 @@ struct DynamicsWorld final : btDiscreteDynamicsWorld {
         }
     }
 
+    // Bullet's saveKinematicState derives each kinematic body's velocity from its move since the
+    // last step. A body that has not moved or turned and has no velocity gets zeros written over
+    // its zeros, bit for bit, so it is passed over; every other one goes through Bullet's code.
+    // The loop and its tests are Bullet's own.
+    void saveKinematicState(btScalar timeStep) override {
+        for (int i = 0; i < m_collisionObjects.size(); ++i) {
+            btRigidBody* body = btRigidBody::upcast(m_collisionObjects[i]);
+            if (body && body->getActivationState() != ISLAND_SLEEPING &&
+                body->isKinematicObject() && !at_rest(*body, timeStep))
+                body->saveKinematicState(timeStep);
+        }
+    }
+
+    // Whether Bullet's saveKinematicState would leave the body as it is. With the same transform
+    // before and after, an identity turn and a finite origin, the velocities it works out are
+    // (o - o) / dt and axis * acos(1) / dt: exactly +0, with the fourth lane 0 as Bullet sets it.
+    static bool at_rest(const btRigidBody& b, btScalar timeStep) {
+        static const btMatrix3x3 identity = btMatrix3x3::getIdentity();
+        static const btVector3 zero(0, 0, 0);
+        const btTransform& t = b.getWorldTransform();
+        const btVector3& o = t.getOrigin();
+        return timeStep > 0 && std::isfinite(btScalar(1) / timeStep) && !b.getMotionState() &&
+               std::isfinite(o.x()) && std::isfinite(o.y()) && std::isfinite(o.z()) &&
+               std::memcmp(&t, &b.getInterpolationWorldTransform(), sizeof(btTransform)) == 0 &&
+               std::memcmp(&t.getBasis(), &identity, sizeof(btMatrix3x3)) == 0 &&
+               std::memcmp(&b.getLinearVelocity(), &zero, sizeof(btVector3)) == 0 &&
+               std::memcmp(&b.getAngularVelocity(), &zero, sizeof(btVector3)) == 0 &&
+               std::memcmp(&b.getInterpolationLinearVelocity(), &zero, sizeof(btVector3)) == 0 &&
+               std::memcmp(&b.getInterpolationAngularVelocity(), &zero, sizeof(btVector3)) == 0;
+    }
+
     void update_aabb(btCollisionObject* o) {
         Body* b = body_of(o);
         const bool swept = getDispatchInfo().m_useContinuous &&
