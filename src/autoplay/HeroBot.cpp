@@ -66,28 +66,50 @@ GameObject* red_target(SubLevelDetails& st) {
     }
 }
 
+}  // namespace
+
+const std::vector<Dumble_type*>& HeroBot::lying_dumbbells(SubLevelDetails& st) {
+    // The slots' children and their dumbbells are the same while the look-up epoch is (a
+    // dumbbell taken or placed moves, a destroyed one or a new component moves it too); the
+    // slots' order is checked as well, since the stage shuffles them in place.
+    const uint64_t epoch = World::current().lookup_epoch();
+    bool same = epoch == lying_epoch_ && &st == lying_stage_ &&
+                st.list_positions.size() == lying_slots_.size();
+    for (size_t i = 0; same && i < lying_slots_.size(); ++i)
+        same = st.list_positions[i].get() == lying_slots_[i];
+    if (same) return lying_;
+    lying_epoch_ = epoch;
+    lying_stage_ = &st;
+    lying_slots_.clear();
+    lying_.clear();
+    for (const Ref<Dumble_position>& slot : st.list_positions) {
+        lying_slots_.push_back(slot.get());
+        if (!slot) continue;
+        for (Transform* c : slot->transform()->children())
+            if (Dumble_type* d = c->game_object()->get_component<Dumble_type>())
+                lying_.push_back(d);
+    }
+    return lying_;
+}
+
 // The nearest dumbbell of the hero's colour still lying in a slot of the stage.
-Dumble_type* nearest_dumbbell(SubLevelDetails& st, dumbel_color clr, const Vec3& from, int* count) {
+Dumble_type* HeroBot::nearest_dumbbell(SubLevelDetails& st, dumbel_color clr, const Vec3& from,
+                                       int* count) {
     Dumble_type* best = nullptr;
     float best_d = std::numeric_limits<float>::max();
     *count = 0;
-    for (const Ref<Dumble_position>& slot : st.list_positions) {
-        if (!slot) continue;
-        for (Transform* c : slot->transform()->children()) {
-            Dumble_type* d = c->game_object()->get_component<Dumble_type>();
-            if (!d || d->is_taken || d->color != clr) continue;
-            ++*count;
-            const Vec3 p = d->transform()->position();
-            const float dist = glm::length(Vec2(p.x - from.x, p.z - from.z));
-            if (dist < best_d) {
-                best_d = dist;
-                best = d;
-            }
+    for (Dumble_type* d : lying_dumbbells(st)) {
+        if (d->is_taken || d->color != clr) continue;
+        ++*count;
+        const Vec3 p = d->transform()->position();
+        const float dist = glm::length(Vec2(p.x - from.x, p.z - from.z));
+        if (dist < best_d) {
+            best_d = dist;
+            best = d;
         }
     }
     return best;
 }
-}  // namespace
 
 bool HeroBot::poll() {
     ++frame_;

@@ -124,7 +124,10 @@ Result<std::shared_ptr<RaceTuning>> RaceTuning::load_asset(const std::string& pa
 }
 
 const RaceTuning& RaceTuning::get() {
-    auto loaded = Assets::load<RaceTuning>(kTuningFile);
+    // Asked many times a frame: the path is made once, and a loaded file is read in place.
+    static const std::string file = kTuningFile;
+    if (const RaceTuning* t = Assets::loaded<RaceTuning>(file)) return *t;
+    auto loaded = Assets::load<RaceTuning>(file);
     if (loaded) return *loaded.value();
     static const RaceTuning built_in;
     return built_in;

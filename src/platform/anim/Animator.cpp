@@ -61,6 +61,8 @@ Status FieldTraits<std::shared_ptr<AnimatorController>>::read(
 Animator::Animator() = default;
 
 Animator::~Animator() {
+    // Only a world torn down without hooks frees an animator that still owes a pose.
+    unmark();
     AnimatorSystem::remove(listed_in_, this);
 }
 
@@ -76,6 +78,8 @@ void Animator::on_activation_changed(bool active) {
     if (active) {
         listed_in_ = AnimatorSystem::add(this);
     } else {
+        // Its parts keep the last pose it gave them; it gives no more.
+        settle();
         AnimatorSystem::remove(listed_in_, this);
         listed_in_ = nullptr;
     }
@@ -89,6 +93,7 @@ void Animator::report_once(const std::string& key, const std::string& line) cons
 
 bool Animator::ensure_bound() {
     if (controller.get() != bound_) {
+        settle();  // the pose owed belongs to the bindings about to go
         bound_ = controller.get();
         bindings_.clear();
         params_.clear();
@@ -269,15 +274,59 @@ void Animator::advance(float dt) {
     state_time_ += double(dt) * speed * state.speed;
     fade_elapsed_ += dt;
     try_transitions();
-    apply_pose();
+    const AnimationClip* clip = bound_->states()[size_t(state_)].clip.get();
+    if (!clip) return;  // the parts keep what they were given last (owed or written)
+    owed_ = Pose{state_, clip->local_time(state_time_),
+                 is_fading() ? fade_elapsed_ / fade_length_ : 1.0f};
+    if (owed_controller_.get() != bound_) owed_controller_ = controller;
+    // A pose still owed was never seen by anyone, so the new one takes its place; the parts'
+    // marks stay, since nothing was read or moved below them since they were made.
+    if (owing_ || mark_parts()) {
+        owing_ = true;
+        return;
+    }
+    write_pose(*bound_, owed_);
 }
 
-void Animator::apply_pose() {
-    const auto& state = bound_->states()[size_t(state_)];
+bool Animator::mark_parts() {
+    // Marks the parts, then everything below them, walking the list of marked ones as it grows.
+    auto mark = [this](Transform* t) {
+        if (t->owed_by() == this) return true;  // a part below another part
+        if (t->watcher() || t->owed_by()) return false;
+        t->set_owed_by(this);
+        marked_.push_back(t);
+        return true;
+    };
+    bool ok = true;
+    for (const Binding& b : bindings_)
+        if (Transform* t = b.part.get()) ok = ok && mark(t);
+    for (size_t i = 0; ok && i < marked_.size(); ++i)
+        for (Transform* c : marked_[i]->children()) ok = ok && mark(c);
+    if (!ok) unmark();
+    return ok;
+}
+
+void Animator::unmark() {
+    for (Transform* t : marked_) t->set_owed_by(nullptr);
+    marked_.clear();
+}
+
+void Animator::settle() {
+    if (!owing_) return;
+    owing_ = false;
+    unmark();  // first, so that the writes below do not come back here
+    write_pose(*owed_controller_, owed_);
+}
+
+void Animator::forget(Transform& t) {
+    marked_.erase(std::remove(marked_.begin(), marked_.end(), &t), marked_.end());
+}
+
+void Animator::write_pose(const AnimatorController& c, const Pose& p) {
+    const auto& state = c.states()[size_t(p.state)];
     const AnimationClip* clip = state.clip.get();
-    if (!clip) return;
-    const float t = clip->local_time(state_time_);
-    const float w = is_fading() ? fade_elapsed_ / fade_length_ : 1.0f;
+    const float t = p.time;
+    const float w = p.weight;
     // Parts the clip does not move go back to rest.
     for (size_t i = 0; i < bindings_.size(); ++i) {
         Binding& b = bindings_[i];

@@ -17,6 +17,7 @@
 #include "platform/core/FieldTraits.h"
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
+#include "platform/core/Transform.h"
 #include "platform/core/TypeRegistry.h"
 
 namespace kv {
@@ -24,7 +25,12 @@ namespace kv {
 class AnimatorController;
 class World;
 
-class Animator : public Component {
+// Posing is owed rather than done: an advance works out which clip time and blend the parts
+// take, and writes them only when something reads or moves a part or anything below one (the
+// transforms are marked, see PoseSource). Reads see exactly the values an immediate write would
+// have given, and a run with no reader (headless) never samples a clip. Where a watcher listens
+// below a part (a collider), or another source owes a pose there, the pose is written at once.
+class Animator : public Component, public PoseSource {
 public:
     std::shared_ptr<AnimatorController> controller;  // scene-set: asset path
     float speed = 1.0f;  // scene-set
@@ -54,6 +60,11 @@ public:
 
     /// Advances time, fires transitions and poses the parts (AnimatorSystem calls it).
     void advance(float dt);
+    /// True while the pose of the last advance is owed to the parts (tests).
+    bool owes_pose() const { return owing_; }
+
+    void settle() override;
+    void forget(Transform& t) override;
 
 protected:
     void on_activation_changed(bool active) override;
@@ -73,7 +84,15 @@ private:
     bool ensure_bound();
     void enter(int state, float normalized_time, float fade);
     bool try_transitions();
-    void apply_pose();
+    // The clip time and blend of the last advance, and the controller they belong to.
+    struct Pose {
+        int state = -1;
+        float time = 0.0f;
+        float weight = 1.0f;
+    };
+    void write_pose(const AnimatorController& c, const Pose& p);
+    bool mark_parts();
+    void unmark();
     void report_once(const std::string& key, const std::string& line) const;
     int param_index(const std::string& name, bool want_trigger) const;
 
@@ -86,6 +105,10 @@ private:
     float fade_elapsed_ = 0.0f;
     mutable std::vector<std::string> reported_;
     World* listed_in_ = nullptr;  // the world whose animator list holds this one
+    Pose owed_;
+    std::shared_ptr<AnimatorController> owed_controller_;  // kept alive while a pose is owed
+    bool owing_ = false;
+    std::vector<Transform*> marked_;  // transforms marked as owed by this one (each forgets itself)
 };
 
 /// A controller path that does not load gives the animator no states and one error line,

@@ -46,6 +46,14 @@ public:
         cache[relative] = r.value();
         return r.value();
     }
+    /// The asset of type T already loaded from this path, or null: no load, no copy of the
+    /// handle, for values read many times a frame.
+    template <typename T>
+    static const T* loaded(const std::string& relative) {
+        auto& cache = cache_of<T>();
+        auto it = cache.find(relative);
+        return it == cache.end() ? nullptr : it->second.get();
+    }
     /// Loads a resource by name (Resources.Load in the scene editor's terms).
     template <typename T>
     static Result<std::shared_ptr<T>> load_resource(const std::string& name) {

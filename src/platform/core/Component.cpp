@@ -15,6 +15,7 @@ bool Component::is_active_and_enabled() const {
 void Component::set_enabled(bool on) {
     if (enabled_ == on) return;
     enabled_ = on;
+    if (on && owner_ && owner_->world()) owner_->world()->note_enabled();
     if (owner_) owner_->refresh_hierarchy_activation();
 }
 

@@ -379,12 +379,49 @@ bool callable(const Behaviour* b, const World& w) {
 }  // namespace
 
 void World::run_start() {
+    // Goes through the list of behaviours not started yet; once behaviours come or go during
+    // the pass (a start that makes or frees some), the rest of it is the walk of every
+    // behaviour present at the start, from the next place on, and the list is built anew.
+    PhaseList& list = unstarted_;
+    if (list.version == behaviours_version_ && quiet_epoch_ == lookup_epoch_ &&
+        quiet_enables_ == enables_)
+        return;
+    const uint64_t epoch = lookup_epoch_;
+    const uint64_t enables = enables_;
+    if (list.version != behaviours_version_) {
+        list.at.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            if (!behaviours_[i]->started_) list.at.push_back(uint32_t(i));
+        list.version = behaviours_version_;
+    }
     const size_t n = behaviours_.size();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+    const uint64_t version = behaviours_version_;
+    size_t kept = 0;
+    bool started = false;
+    for (size_t k = 0; k < list.at.size(); ++k) {
+        size_t i = list.at[k];
         Behaviour* b = behaviours_[i];
-        if (b->started_ || !callable(b, *this)) continue;
+        if (b->started_ || !callable(b, *this)) {
+            if (!b->started_) list.at[kept++] = uint32_t(i);
+            continue;
+        }
         b->started_ = true;
+        started = true;
         b->start();
+        if (behaviours_version_ == version) continue;
+        for (++i; i < n && i < behaviours_.size(); ++i) {
+            b = behaviours_[i];
+            if (b->started_ || !callable(b, *this)) continue;
+            b->started_ = true;
+            b->start();
+        }
+        list.version = ~uint64_t(0);
+        return;
+    }
+    list.at.resize(kept);
+    if (!started) {
+        quiet_epoch_ = epoch;
+        quiet_enables_ = enables;
     }
 }
 

@@ -105,6 +105,8 @@ public:
     void run_routines(bool end_of_frame_phase);
     /// A behaviour of this world started a routine: the routine passes look for them again.
     void note_routine_started() { routines_held_ = true; }
+    /// A component of this world was enabled: a behaviour that could not start may start now.
+    void note_enabled() { ++enables_; }
     void run_late_update();
     /// Removes destroyed objects and components.
     void flush_destroyed();
@@ -188,6 +190,17 @@ private:
         uint64_t version = ~uint64_t(0);
     };
     PhaseList phases_[3];
+    // The places in behaviours_ of those not started yet, for the behaviours_ of `version`.
+    // Only run_start starts a behaviour, and it drops the ones it started, so between passes
+    // the list holds every behaviour that a walk of all of them could start.
+    PhaseList unstarted_;
+    // The look-up epoch and enable count at the start of the last start pass that found none
+    // of the listed behaviours startable. Whether one can start hangs on its enabled flag, its
+    // object's activity in the hierarchy, its being awake and its scene; every change of the
+    // last three moves the epoch, so while both hold, the next pass would start none either.
+    uint64_t enables_ = 0;
+    uint64_t quiet_epoch_ = 0;
+    uint64_t quiet_enables_ = 0;
     template <typename Call>
     void run_phase(PhaseList& list, unsigned char skip, Call call);
     std::vector<GameObject*> dormant_;

@@ -109,3 +109,99 @@ TEST(FrameHooks, APassThatLosesBehavioursGoesOnWhereAWalkOfAllOfThemWould) {
     // pass; the next pass meets every survivor.
     EXPECT_EQ(log, "AKCKBC");
 }
+
+namespace {
+// Writes its name to a shared log when it starts; it may also free a victim at once, or make a
+// new starter, from inside its start.
+struct Starter : Behaviour {
+    std::string* log = nullptr;
+    char name = '?';
+    GameObject* victim = nullptr;
+    char spawn = 0;
+    void start() override {
+        *log += name;
+        World* w = game_object()->world();
+        if (victim) {
+            w->destroy(victim);
+            w->flush_destroyed();
+        }
+        if (spawn) {
+            auto* s = w->create_object(std::string(1, spawn))->add_component<Starter>();
+            s->log = log;
+            s->name = spawn;
+        }
+    }
+};
+
+Starter* starter(World& w, std::string& log, char name) {
+    auto* s = w.create_object(std::string(1, name))->add_component<Starter>();
+    s->log = &log;
+    s->name = name;
+    return s;
+}
+
+// One start pass, logged between bars.
+void start_pass(World& w, std::string& log) {
+    w.run_start();
+    log += '|';
+}
+}  // namespace
+
+TEST(FrameHooks, StartsComeOnTheFramesAndInTheOrderOfAWalkOfEveryBehaviour) {
+    World w;
+    w.make_current();
+    std::string log;
+    // Started long ago, and a behaviour of a hidden object that cannot start yet.
+    for (int i = 0; i < 3; ++i) w.create_object("idle")->add_component<NoHooks>();
+    Starter* hidden = starter(w, log, 'H');
+    hidden->game_object()->set_active(false);
+    start_pass(w, log);
+    start_pass(w, log);
+    EXPECT_EQ(log, "||");
+
+    // Shown again, it starts on the next pass, once.
+    hidden->game_object()->set_active(true);
+    start_pass(w, log);
+    start_pass(w, log);
+    EXPECT_EQ(log, "||H||");
+
+    // One made disabled starts on the pass after it is enabled.
+    log.clear();
+    Starter* off = starter(w, log, 'D');
+    off->set_enabled(false);
+    start_pass(w, log);
+    start_pass(w, log);
+    off->set_enabled(true);
+    start_pass(w, log);
+    EXPECT_EQ(log, "||D|");
+
+    // A start that shows a behaviour the pass has gone by already: it starts on the next pass.
+    log.clear();
+    Starter* early = starter(w, log, 'E');
+    early->game_object()->set_active(false);
+    start_pass(w, log);
+    starter(w, log, 'S');
+    struct Shows : Behaviour {
+        GameObject* target = nullptr;
+        void start() override { target->set_active(true); }
+    };
+    w.create_object("shows")->add_component<Shows>()->target = early->game_object();
+    start_pass(w, log);
+    start_pass(w, log);
+    start_pass(w, log);
+    EXPECT_EQ(log, "|S|E||");
+
+    // K frees an old behaviour and makes N while it starts: everyone after K moves one place
+    // down, so the walk passes over B this pass; N lands within the count the pass began with,
+    // so it starts in this pass, after C.
+    log.clear();
+    Starter* k = starter(w, log, 'K');
+    starter(w, log, 'B');
+    starter(w, log, 'C');
+    k->victim = w.find_named("idle");
+    k->spawn = 'N';
+    start_pass(w, log);
+    start_pass(w, log);
+    start_pass(w, log);
+    EXPECT_EQ(log, "KCN|B||");
+}
