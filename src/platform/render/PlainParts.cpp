@@ -11,6 +11,10 @@ namespace {
 // room for the rasteriser's rounding of the level) reach 8 texels, plus one for the texel the
 // sample point sits in.
 constexpr int kMargin = 9;
+// Enlarged, a bilinear sample mixes texels up to one away from the one it sits in; one more for
+// the rasteriser's rounding of sample positions.
+constexpr int kCloseMargin = 3;
+constexpr int kCloseBandTexels = 8;
 constexpr int kMinPart = 8;  // texels on a side; smaller parts are not worth their triangles
 
 // Sums over rectangles of a 0/1 table in constant time.
@@ -33,6 +37,38 @@ private:
     std::vector<int> sum_;
 };
 
+// Runs of columns, in each of `bands` rows, whose texels within `margin` are all one colour.
+std::vector<PlainParts::Part> find_parts(const ImageData& image, const SumTable& right,
+                                         const SumTable& down, int margin, int bands) {
+    std::vector<PlainParts::Part> out;
+    const int w = image.width(), h = image.height();
+    // Texels past the edge repeat the edge (clamped sampling), so windows stop at the edges.
+    auto plain = [&](int x, int y0, int y1) {
+        const int xa = std::max(0, x - margin), xb = std::min(w, x + margin + 1);
+        const int ya = std::max(0, y0 - margin), yb = std::min(h, y1 + margin);
+        return right.count(xa, ya, xb - 1, yb) == 0 && down.count(xa, ya, xb, yb - 1) == 0;
+    };
+    for (int band = 0; band < bands; ++band) {
+        const int y0 = h * band / bands, y1 = h * (band + 1) / bands;
+        if (y1 - y0 < kMinPart / 2) continue;
+        // Runs of columns plain over the whole band, each in one colour.
+        int start = -1;
+        std::array<uint8_t, 4> color{};
+        for (int x = 0; x <= w; ++x) {
+            const bool on = x < w && plain(x, y0, y1);
+            const auto c = on ? image.pixel(x, y0) : std::array<uint8_t, 4>{};
+            if (start >= 0 && (!on || c != color)) {
+                if (x - start >= kMinPart)
+                    out.push_back({float(start) / float(w), float(y0) / float(h),
+                                   float(x) / float(w), float(y1) / float(h), color});
+                start = -1;
+            }
+            if (on && start < 0) start = x, color = c;
+        }
+    }
+    return out;
+}
+
 }  // namespace
 
 PlainParts PlainParts::find(const ImageData& image, int bands) {
@@ -47,30 +83,8 @@ PlainParts PlainParts::find(const ImageData& image, int bands) {
             right.set(x, y, x + 1 < w && image.pixel(x + 1, y) != p);
             down.set(x, y, y + 1 < h && image.pixel(x, y + 1) != p);
         }
-    // Texels past the edge repeat the edge (clamped sampling), so windows stop at the edges.
-    auto plain = [&](int x, int y0, int y1) {
-        const int xa = std::max(0, x - kMargin), xb = std::min(w, x + kMargin + 1);
-        const int ya = std::max(0, y0 - kMargin), yb = std::min(h, y1 + kMargin);
-        return right.count(xa, ya, xb - 1, yb) == 0 && down.count(xa, ya, xb, yb - 1) == 0;
-    };
-    for (int band = 0; band < bands; ++band) {
-        const int y0 = h * band / bands, y1 = h * (band + 1) / bands;
-        if (y1 - y0 < kMinPart / 2) continue;
-        // Runs of columns plain over the whole band, each in one colour.
-        int start = -1;
-        std::array<uint8_t, 4> color{};
-        for (int x = 0; x <= w; ++x) {
-            const bool on = x < w && plain(x, y0, y1);
-            const auto c = on ? image.pixel(x, y0) : std::array<uint8_t, 4>{};
-            if (start >= 0 && (!on || c != color)) {
-                if (x - start >= kMinPart)
-                    out.parts.push_back({float(start) / float(w), float(y0) / float(h),
-                                         float(x) / float(w), float(y1) / float(h), color});
-                start = -1;
-            }
-            if (on && start < 0) start = x, color = c;
-        }
-    }
+    out.parts = find_parts(image, right, down, kMargin, bands);
+    out.close = find_parts(image, right, down, kCloseMargin, std::max(bands, h / kCloseBandTexels));
     return out;
 }
 

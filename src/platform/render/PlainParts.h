@@ -17,6 +17,10 @@ namespace kv {
 struct PlainParts {
     /// Texels per screen pixel (either axis) up to which the parts may be drawn plain.
     static constexpr float kMaxTexelsPerPixel = 3.0f;
+    /// The same for the `close` parts: the picture is enlarged there, so filtering reads the
+    /// picture itself (no smaller mipmap level, even allowing a rasteriser's approximate level
+    /// of detail, off by up to a factor of 1.42), one texel around each sample.
+    static constexpr float kMaxTexelsPerPixelClose = 0.7f;
 
     struct Part {
         float u0, v0, u1, v1;  // texture coordinates, v down
@@ -24,8 +28,12 @@ struct PlainParts {
     };
     /// In horizontal bands from the top, left to right in a band; none overlapping.
     std::vector<Part> parts;
+    /// The same for enlarged draws: narrower margins and thinner bands leave less of a large
+    /// round sprite (the joystick, the buttons) to be sampled.
+    std::vector<Part> close;
 
-    /// The parts of `image`, cut into `bands` rows so that round shapes are followed.
+    /// The parts of `image`, cut into `bands` rows so that round shapes are followed (the close
+    /// parts into rows of 8 texels, or `bands` if that is more).
     static PlainParts find(const ImageData& image, int bands = 8);
 };
 

@@ -292,7 +292,7 @@ void UiBatch::rect(const BatchRect& r, const Vec4& color) {
 }
 
 void UiBatch::set_plain_parts(TextureId texture, PlainParts parts) {
-    if (parts.parts.empty())
+    if (parts.parts.empty() && parts.close.empty())
         impl_->plain_parts.erase(texture.value);
     else
         impl_->plain_parts[texture.value] = std::move(parts);
@@ -312,6 +312,10 @@ void UiBatch::image(const BatchRect& r, TextureId texture, const Vec4& color, co
         b.add_rect(r, uv, color, texture);
         return;
     }
+    // Enlarged, the close parts leave less to sample.
+    const bool enlarged = size.x * uv.width <= r.width * PlainParts::kMaxTexelsPerPixelClose &&
+                          size.y * uv.height <= r.height * PlainParts::kMaxTexelsPerPixelClose &&
+                          !found->second.close.empty();
     // Screen and texture coordinates map to each other as in the uncut rectangle.
     auto x_of = [&](float u) { return r.x + (u - uv.x) / uv.width * r.width; };
     auto y_of = [&](float v) { return r.y + (v - uv.y) / uv.height * r.height; };
@@ -323,7 +327,8 @@ void UiBatch::image(const BatchRect& r, TextureId texture, const Vec4& color, co
         b.add_rect({x0, y0, x1 - x0, y1 - y0}, {u0, v0, u1 - u0, v1 - v0}, color, texture);
     };
     const float right = r.x + r.width, bottom = r.y + r.height;
-    const std::vector<PlainParts::Part>& parts = found->second.parts;
+    const std::vector<PlainParts::Part>& parts =
+        enlarged ? found->second.close : found->second.parts;
     float y = r.y;  // rows above this are drawn
     for (size_t i = 0; i < parts.size();) {
         // One band: its parts share their rows.

@@ -53,6 +53,32 @@ TEST(PlainParts, PartsLieInOneColourWithRoomForFilteringAndCoverMostOfTheFlatAre
     EXPECT_GT(clear, 0.2 * (256.0 * 256.0 - 3.14159 * 128.0 * 128.0));  // the clear corners
 }
 
+// Parts for enlarged draws keep only the room bilinear filtering of the picture itself needs,
+// in thinner bands, so they cover more of a round picture than the parts for any size.
+TEST(PlainParts, ClosePartsKeepLessRoomAndCoverMore) {
+    const ImageData img = ring(256);
+    const PlainParts p = PlainParts::find(img);
+    auto area = [](const std::vector<PlainParts::Part>& parts, const std::array<uint8_t, 4>& c) {
+        double a = 0;
+        for (const PlainParts::Part& part : parts)
+            if (part.color == c) a += double(part.u1 - part.u0) * double(part.v1 - part.v0);
+        return a * 256.0 * 256.0;
+    };
+    ASSERT_FALSE(p.close.empty());
+    for (const PlainParts::Part& part : p.close) {
+        const int x0 = int(std::lround(part.u0 * 256)), x1 = int(std::lround(part.u1 * 256));
+        const int y0 = int(std::lround(part.v0 * 256)), y1 = int(std::lround(part.v1 * 256));
+        EXPECT_LE(y1 - y0, 8) << "bands of 8 texels";
+        for (int y = std::max(0, y0 - 2); y < std::min(256, y1 + 2); ++y)
+            for (int x = std::max(0, x0 - 2); x < std::min(256, x1 + 2); ++x)
+                ASSERT_EQ(img.pixel(x, y), part.color) << x << "," << y;
+    }
+    const double disc = 3.14159 * 116.0 * 116.0;
+    EXPECT_GT(area(p.close, kFill), 0.85 * disc);
+    EXPECT_GT(area(p.close, kFill), area(p.parts, kFill) + 0.1 * disc);
+    EXPECT_GT(area(p.close, {255, 255, 255, 0}), area(p.parts, {255, 255, 255, 0}));
+}
+
 TEST(PlainParts, AFlatPictureIsPlainAllOverAndOneWithoutFlatAreasHasNone) {
     const PlainParts flat = PlainParts::find(ImageData(64, 40, {10, 20, 30, 255}));
     double area = 0;

@@ -3,15 +3,16 @@
 #include <epoxy/gl.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "platform/app/Window.h"
+#include "platform/render/Font.h"
 #include "platform/render/Screenshot.h"
 #include "platform/render/TextureCache.h"
-#include "platform/render/Font.h"
 #include "support/OffscreenWindow.h"
 
 using namespace kv;
@@ -19,12 +20,17 @@ using namespace kv;
 namespace {
 
 // Two pictures of one size agree pixel for pixel (the first few differences are named).
-void expect_same_pixels(const ImageData& cut, const ImageData& whole) {
+// Channels may differ by up to `tolerance`.
+void expect_same_pixels(const ImageData& cut, const ImageData& whole, int tolerance = 0) {
     int differ = 0;
     for (int y = 0; y < cut.height(); ++y)
-        for (int x = 0; x < cut.width(); ++x)
-            if (cut.pixel(x, y) != whole.pixel(x, y) && ++differ <= 5)
-                ADD_FAILURE() << "pixel " << x << "," << y << " differs";
+        for (int x = 0; x < cut.width(); ++x) {
+            const auto a = cut.pixel(x, y), b = whole.pixel(x, y);
+            int most = 0;
+            for (int c = 0; c < 4; ++c) most = std::max(most, std::abs(int(a[c]) - int(b[c])));
+            if (most > tolerance && ++differ <= 5)
+                ADD_FAILURE() << "pixel " << x << "," << y << " differs by " << most;
+        }
     EXPECT_EQ(differ, 0);
 }
 
@@ -124,7 +130,7 @@ TEST_F(UiBatchDraw, ALineTooWideForItsBoxShrinksToFitIt) {
 
 // Large draws of a picture with plain parts paint them as plain colour; the picture must be
 // the same as the texture drawn whole, at every size down to the shrink limit and for parts
-// of the picture (a cut fill).
+// of the picture (a cut fill), and enlarged, where the close parts are drawn.
 TEST_F(UiBatchDraw, PicturesWithPlainPartsMatchTheTextureDrawnWhole) {
     ImageData ring(256, 256, {255, 255, 255, 0});
     for (int y = 0; y < 256; ++y)
@@ -156,6 +162,24 @@ TEST_F(UiBatchDraw, PicturesWithPlainPartsMatchTheTextureDrawnWhole) {
     batch->set_plain_parts(id, PlainParts{});
     const ImageData whole = draw(all);
     expect_same_pixels(cut, whole);
+
+    // Enlarged past the close parts' limit (the joystick in a 1080 x 1920 window, and one just
+    // inside the limit at a fraction of a pixel), the close parts are drawn. Between them lie
+    // many more textured pieces, each interpolating its coordinates over its own smaller
+    // rectangle, so a filtered sample there may round one unit away from the whole picture's.
+    ASSERT_FALSE(parts.close.empty());
+    const Case enlarged[] = {
+        {{50, 480, 440, 440}, {0, 0, 1, 1}, Vec4(1, 1, 1, 0.6f)},
+        {{140.5f, 30.75f, 366, 366}, {0, 0, 1, 1}, Vec4(0.9f, 0.4f, 0.1f, 1)},
+    };
+    auto big = [&] {
+        for (const Case& c : enlarged) batch->image(c.r, id, c.color, c.uv);
+    };
+    batch->set_plain_parts(id, parts);
+    const ImageData cut_big = draw(big);
+    batch->set_plain_parts(id, PlainParts{});
+    const ImageData whole_big = draw(big);
+    expect_same_pixels(cut_big, whole_big, 1);
 }
 
 // The UI shaders keep to the subset GLSL ES 3.00 shares with desktop GLSL (phones run ES).
