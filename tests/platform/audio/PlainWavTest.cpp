@@ -50,7 +50,6 @@ void expect_same(const AudioClip& a, const AudioClip& b) {
     EXPECT_EQ(a.channels(), b.channels());
     EXPECT_EQ(a.sample_rate(), b.sample_rate());
     ASSERT_EQ(a.samples().size(), b.samples().size());
-    if (a.samples().empty()) return;
     EXPECT_EQ(std::memcmp(a.samples().data(), b.samples().data(), a.samples().size() * 4), 0)
         << "the samples differ";
 }
@@ -72,7 +71,6 @@ TEST(PlainWav, ReadsAsLibsndfileDoesWithoutLoadingIt) {
         {"no frames", {}, 1, 22050},
     };
     // First every plain reading, then libsndfile's: it is not loaded until the second.
-    const bool loaded_before = sndfile_loaded();
     std::vector<std::string> files;
     std::vector<std::shared_ptr<AudioClip>> plain;
     for (const Case& c : cases) {
@@ -84,8 +82,7 @@ TEST(PlainWav, ReadsAsLibsndfileDoesWithoutLoadingIt) {
         ASSERT_TRUE(clip.ok()) << clip.error();
         plain.push_back(clip.value());
     }
-    // (Run alone, as the suite runs each test, nothing has loaded it before this.)
-    if (!loaded_before) EXPECT_FALSE(sndfile_loaded()) << "plain WAVs are read without libsndfile";
+    EXPECT_FALSE(sndfile_loaded()) << "plain WAVs are read without libsndfile";
     for (size_t i = 0; i < files.size(); ++i) {
         SCOPED_TRACE(cases[i].what);
         auto library = AudioClip::decode(with_trailing_chunk(files[i]), "library.wav");
