@@ -1,16 +1,14 @@
 #include "platform/audio/AudioClip.h"
 
 #include <fmt/format.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cassert>
 #include <cctype>
-#include <climits>
-#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-#include "platform/audio/SndFile.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -79,33 +77,6 @@ int64_t wav_bytes_missing(const std::string& b) {
     return 0;
 }
 
-uint16_t le16(const std::string& b, size_t at) {
-    return uint16_t(uint8_t(b[at]) | uint8_t(b[at + 1]) << 8);
-}
-
-// A WAV of exactly a 16-byte "fmt " chunk of 16-bit PCM (mono or stereo) and a whole "data"
-// chunk of whole frames that ends the file: the form our clips are written in, read here as
-// libsndfile reads it (each sample times 2^-15, exact in float). Anything else is libsndfile's.
-bool read_plain_wav(const std::string& b, int& channels, int& rate, std::vector<float>& samples) {
-    if (b.size() < 44 || b.compare(0, 4, "RIFF") != 0 || le32(b, 4) != b.size() - 8 ||
-        b.compare(8, 4, "WAVE") != 0 || b.compare(12, 4, "fmt ") != 0 || le32(b, 16) != 16 ||
-        b.compare(36, 4, "data") != 0)
-        return false;
-    const int tag = le16(b, 20), ch = le16(b, 22), bits = le16(b, 34), align = le16(b, 32);
-    const uint32_t hz = le32(b, 24), byte_rate = le32(b, 28), bytes = le32(b, 40);
-    if (tag != 1 || (ch != 1 && ch != 2) || bits != 16 || align != 2 * ch || hz == 0 ||
-        hz > uint32_t(INT32_MAX) || byte_rate != hz * uint32_t(align) ||
-        uint64_t(bytes) + 44 != b.size() || bytes % align != 0 ||
-        bytes / align > (uint32_t(1) << 30))
-        return false;
-    channels = ch;
-    rate = int(hz);
-    samples.resize(bytes / 2);
-    for (size_t i = 0; i < samples.size(); ++i)
-        samples[i] = float(int16_t(le16(b, 44 + 2 * i))) * 0x1p-15f;
-    return true;
-}
-
 // The silent stand-ins of the broken clip files the current world's run has met.
 struct SilentClips {
     std::vector<std::shared_ptr<AudioClip>> clips;
@@ -162,37 +133,30 @@ Result<std::shared_ptr<AudioClip>> AudioClip::load(const std::string& path) {
 
 Result<std::shared_ptr<AudioClip>> AudioClip::decode(const std::string& bytes,
                                                      const std::string& path) {
-    int plain_channels = 0, plain_rate = 0;
-    std::vector<float> plain;
-    if (read_plain_wav(bytes, plain_channels, plain_rate, plain))
-        return std::make_shared<AudioClip>(std::move(plain), plain_channels, plain_rate, path);
-    if (!sndfile().ok)
-        return Error{fmt::format("cannot load audio clip \"{}\": cannot load libsndfile ({})", path,
-                                 sndfile().error)};
     const int64_t cut = wav_bytes_missing(bytes);
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
     MemoryFile memory{bytes, 0};
     SF_VIRTUAL_IO io = memory_io();
-    SNDFILE* file = sndfile().sf_open_virtual(&io, SFM_READ, &info, &memory);
+    SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory);
     if (!file) {
-        return Error{fmt::format("cannot load audio clip \"{}\": {}", path, sndfile().sf_strerror(nullptr))};
+        return Error{fmt::format("cannot load audio clip \"{}\": {}", path, sf_strerror(nullptr))};
     }
     if (info.channels != 1 && info.channels != 2) {
-        sndfile().sf_close(file);
+        sf_close(file);
         return Error{fmt::format("cannot load audio clip \"{}\": {} channels (only mono or stereo)",
                                  path, info.channels)};
     }
     if (info.samplerate <= 0 || info.frames < 0 || info.frames > (int64_t(1) << 30)) {
-        sndfile().sf_close(file);
+        sf_close(file);
         return Error{fmt::format("cannot load audio clip \"{}\": bad header", path)};
     }
     // Integer formats are scaled to -1..1 by libsndfile's float read.
     std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
-    sf_count_t got = sndfile().sf_readf_float(file, samples.data(), info.frames);
-    int error = sndfile().sf_error(file);
-    std::string error_text = error ? sndfile().sf_strerror(file) : "";
-    sndfile().sf_close(file);
+    sf_count_t got = sf_readf_float(file, samples.data(), info.frames);
+    int error = sf_error(file);
+    std::string error_text = error ? sf_strerror(file) : "";
+    sf_close(file);
     if (got <= 0 && info.frames > 0) {
         return Error{fmt::format("cannot load audio clip \"{}\": {}", path,
                                  error ? error_text : "no audio data")};
@@ -223,18 +187,15 @@ Status AudioClip::save(const std::string& path) const {
     info.samplerate = sample_rate_;
     info.channels = channels_;
     info.format = format;
-    if (!sndfile().ok)
-        return Error{fmt::format("cannot save audio clip \"{}\": cannot load libsndfile ({})", path,
-                                 sndfile().error)};
-    SNDFILE* file = sndfile().sf_open(path.c_str(), SFM_WRITE, &info);
+    SNDFILE* file = sf_open(path.c_str(), SFM_WRITE, &info);
     if (!file) {
-        return Error{fmt::format("cannot save audio clip \"{}\": {}", path, sndfile().sf_strerror(nullptr))};
+        return Error{fmt::format("cannot save audio clip \"{}\": {}", path, sf_strerror(nullptr))};
     }
     // Clip instead of wrapping when converting to integers.
-    sndfile().sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    sf_count_t wrote = sndfile().sf_writef_float(file, samples_.data(), frames_);
-    std::string error_text = sndfile().sf_strerror(file);
-    sndfile().sf_close(file);
+    sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
+    sf_count_t wrote = sf_writef_float(file, samples_.data(), frames_);
+    std::string error_text = sf_strerror(file);
+    sf_close(file);
     if (wrote != frames_) {
         return Error{fmt::format("cannot save audio clip \"{}\": {}", path, error_text)};
     }

@@ -1,6 +1,7 @@
 #include "platform/audio/SongLibrary.h"
 
 #include <fmt/format.h>
+#include <sndfile.h>
 
 #include <algorithm>
 #include <cctype>
@@ -14,7 +15,6 @@
 #include "platform/audio/AudioClip.h"
 #include "platform/audio/AudioDevice.h"
 #include "platform/audio/AudioVoice.h"
-#include "platform/audio/SndFile.h"
 #include "platform/core/Assets.h"
 #include "platform/core/Log.h"
 #include "platform/core/World.h"
@@ -94,10 +94,9 @@ struct Probe {
 Probe probe(const fs::path& path) {
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
-    if (!sndfile().ok) return {fmt::format("cannot be read (cannot load libsndfile: {})", sndfile().error)};
-    SNDFILE* f = sndfile().sf_open(path.c_str(), SFM_READ, &info);
-    if (!f) return {fmt::format("cannot be read ({})", sndfile().sf_strerror(nullptr))};
-    sndfile().sf_close(f);
+    SNDFILE* f = sf_open(path.c_str(), SFM_READ, &info);
+    if (!f) return {fmt::format("cannot be read ({})", sf_strerror(nullptr))};
+    sf_close(f);
     if (info.channels != 1 && info.channels != 2) {
         return {fmt::format("has {} channels (only mono or stereo)", info.channels)};
     }
