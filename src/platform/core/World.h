@@ -188,6 +188,12 @@ private:
     struct PhaseList {
         std::vector<uint32_t> at;
         uint64_t version = ~uint64_t(0);
+        // The places of `at` whose behaviours could run the phase when `live` was built, for
+        // the behaviours_ of `live_version` and the look-up epoch, enable count and start
+        // count then (see RunKey).
+        std::vector<uint32_t> live;
+        uint64_t live_version = ~uint64_t(0);
+        uint64_t live_epoch = 0, live_enables = 0, live_starts = 0;
     };
     PhaseList phases_[3];
     // The places in behaviours_ of those not started yet, for the behaviours_ of `version`.
@@ -199,6 +205,8 @@ private:
     // object's activity in the hierarchy, its being awake and its scene; every change of the
     // last three moves the epoch, so while both hold, the next pass would start none either.
     uint64_t enables_ = 0;
+    // Counts the behaviours run_start has started.
+    uint64_t starts_ = 0;
     uint64_t quiet_epoch_ = 0;
     uint64_t quiet_enables_ = 0;
     template <typename Call>
