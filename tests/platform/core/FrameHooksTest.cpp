@@ -231,6 +231,12 @@ TEST(FrameHooks, WhatAnUpdateShowsHidesOrEnablesRunsWhenAWalkOfEveryBehaviourWou
         World& w;
         Actor *a, *t, *b;
         GameObject* p;
+        std::function<Actor*(char)> make;
+        Actor* h = nullptr;
+    };
+    struct Shows : Behaviour {
+        GameObject* target = nullptr;
+        void start() override { target->set_active(true); }
     };
     struct Case {
         const char* what;
@@ -239,24 +245,20 @@ TEST(FrameHooks, WhatAnUpdateShowsHidesOrEnablesRunsWhenAWalkOfEveryBehaviourWou
     };
     const std::vector<Case> cases = {
         {"a later one is shown", [](Parts& s) { s.b->game_object()->set_active(false); },
-         [](Parts& s) { s.b->game_object()->set_active(true); }, "AT|ATB|ATB|"},
+         [](Parts& s) { s.b->game_object()->set_active(true); }, "AT|ATB|ATB|ATB|"},
         {"a later one's parent is shown", [](Parts& s) { s.p->set_active(false); },
-         [](Parts& s) { s.p->set_active(true); }, "AT|ATB|ATB|"},
+         [](Parts& s) { s.p->set_active(true); }, "AT|ATB|ATB|ATB|"},
         {"a later one is enabled", [](Parts& s) { s.b->set_enabled(false); },
-         [](Parts& s) { s.b->set_enabled(true); }, "AT|ATB|ATB|"},
+         [](Parts& s) { s.b->set_enabled(true); }, "AT|ATB|ATB|ATB|"},
         {"an earlier one is shown", [](Parts& s) { s.a->game_object()->set_active(false); },
-         [](Parts& s) { s.a->game_object()->set_active(true); }, "TB|TB|ATB|"},
+         [](Parts& s) { s.a->game_object()->set_active(true); }, "TB|TB|ATB|ATB|"},
         {"a later one is hidden", [](Parts&) {},
-         [](Parts& s) { s.b->game_object()->set_active(false); }, "ATB|AT|AT|"},
+         [](Parts& s) { s.b->game_object()->set_active(false); }, "ATB|AT|AT|AT|"},
         {"a later one is disabled", [](Parts&) {}, [](Parts& s) { s.b->set_enabled(false); },
-         "ATB|AT|AT|"},
+         "ATB|AT|AT|AT|"},
         {"a new one is made: it starts and runs from the next frame on", [](Parts&) {},
-         [](Parts& s) {
-             auto* n = s.w.create_object("N")->add_component<Actor>();
-             n->log = s.a->log;
-             n->name = 'N';
-         },
-         "ATB|ATB|ATBN|"},
+         [](Parts& s) { s.make('N'); },
+         "ATB|ATB|ATBN|ATBN|"},
         {"a later one is hidden and shown again by one act",
          [](Parts& s) { s.b->game_object()->set_active(false); },
          [](Parts& s) {
@@ -264,7 +266,16 @@ TEST(FrameHooks, WhatAnUpdateShowsHidesOrEnablesRunsWhenAWalkOfEveryBehaviourWou
              s.b->game_object()->set_active(false);
              s.b->game_object()->set_active(true);
          },
-         "AT|ATB|ATB|"},
+         "AT|ATB|ATB|ATB|"},
+        {"one that never started is shown by a later start: it starts on the next frame",
+         [](Parts& s) {
+             s.h = s.make('H');
+             s.h->game_object()->set_active(false);
+         },
+         [](Parts& s) {
+             s.w.create_object("shows")->add_component<Shows>()->target = s.h->game_object();
+         },
+         "ATB|ATB|ATB|ATBH|"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -281,14 +292,15 @@ TEST(FrameHooks, WhatAnUpdateShowsHidesOrEnablesRunsWhenAWalkOfEveryBehaviourWou
             return x;
         };
         GameObject* p = w.create_object("P");
-        Parts s{w, actor('A', nullptr), actor('T', nullptr), actor('B', p->transform()), p};
+        Parts s{w, actor('A', nullptr), actor('T', nullptr), actor('B', p->transform()), p,
+                [&](char name) { return actor(name, nullptr); }};
         frames(w, 1);
         log.clear();
         c.before(s);
         frames(w, 1);
         log += '|';
         s.t->act = [&] { c.act(s); };
-        for (int i = 0; i < 2; ++i) {
+        for (int i = 0; i < 3; ++i) {
             frames(w, 1);
             log += '|';
         }
