@@ -505,13 +505,31 @@ void World::run_routines(bool end_of_frame_phase) {
     // Routines started during this pass set the flag again themselves.
     routines_held_ = false;
     bool held = false;
+    // Goes through the behaviours that held a routine when the list was built: the others
+    // hold none while no routine has started since. Once one starts, or behaviours come or go,
+    // during the pass, the rest of it is the walk of every behaviour, from the next place on.
+    if (holders_.version != behaviours_version_ || holders_.starts != routine_starts_) {
+        holders_.at.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            if (behaviours_[i]->routines_.count() != 0) holders_.at.push_back(uint32_t(i));
+        holders_.version = behaviours_version_;
+        holders_.starts = routine_starts_;
+    }
     const size_t n = behaviours_.size();
+    const uint64_t version = behaviours_version_, starts = routine_starts_;
     const double now = Time::time();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+    auto visit = [&](size_t i) {
         Behaviour* b = behaviours_[i];
-        if (b->routines_.count() == 0) continue;
+        if (b->routines_.count() == 0) return;
         held = true;
         if (callable(b, *this)) b->routines_.resume(end_of_frame_phase, now);
+    };
+    for (size_t k = 0; k < holders_.at.size(); ++k) {
+        size_t i = holders_.at[k];
+        visit(i);
+        if (behaviours_version_ == version && routine_starts_ == starts) continue;
+        for (++i; i < n && i < behaviours_.size(); ++i) visit(i);
+        break;
     }
     if (held) routines_held_ = true;
 }
