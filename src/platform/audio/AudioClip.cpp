@@ -77,6 +77,15 @@ int64_t wav_bytes_missing(const std::string& b) {
     return 0;
 }
 
+// A whole WAV of 16-bit or float samples: libsndfile works its frame count out of the sound
+// data's size and decodes exactly that many, so the clip can wait to decode. Compressed
+// formats (OGG, FLAC) and cut-short files are decoded at load, where what they really hold shows.
+bool header_gives_exact_frames(const SF_INFO& info) {
+    const int subtype = info.format & SF_FORMAT_SUBMASK;
+    return (info.format & SF_FORMAT_TYPEMASK) == SF_FORMAT_WAV &&
+           (subtype == SF_FORMAT_PCM_16 || subtype == SF_FORMAT_FLOAT);
+}
+
 // The silent stand-ins of the broken clip files the current world's run has met.
 struct SilentClips {
     std::vector<std::shared_ptr<AudioClip>> clips;
@@ -92,6 +101,36 @@ AudioClip::AudioClip(std::vector<float> samples, int channels, int sample_rate, 
     assert((channels == 1 || channels == 2) && "an audio clip has one or two channels");
     frames_ = int(samples_.size() / size_t(channels_));
     samples_.resize(size_t(frames_) * size_t(channels_));
+}
+
+AudioClip::AudioClip(std::string encoded, int channels, int sample_rate, int frames,
+                     std::string name)
+    : encoded_(std::move(encoded)),
+      channels_(channels),
+      sample_rate_(sample_rate),
+      frames_(frames),
+      name_(std::move(name)) {
+    assert((channels == 1 || channels == 2) && "an audio clip has one or two channels");
+}
+
+void AudioClip::decode_kept() const {
+    const std::string bytes = std::move(encoded_);
+    encoded_.clear();
+    SF_INFO info;
+    std::memset(&info, 0, sizeof(info));
+    MemoryFile memory{bytes, 0};
+    SF_VIRTUAL_IO io = memory_io();
+    samples_.assign(size_t(frames_) * size_t(channels_), 0.0f);
+    sf_count_t got = 0;
+    if (SNDFILE* file = sf_open_virtual(&io, SFM_READ, &info, &memory)) {
+        got = sf_readf_float(file, samples_.data(), frames_);
+        sf_close(file);
+    }
+    // The header read at load promised these frames; a file that gives fewer is not one this
+    // decoder defers, so this line would mean a libsndfile that reads plain WAVs differently.
+    if (got != frames_)
+        Log::errorf("audio clip \"{}\" decoded to {} of its {} frames; the rest is silence",
+                    name_, int64_t(got), frames_);
 }
 
 Status FieldTraits<std::shared_ptr<AudioClip>>::read(const nlohmann::json& j,
@@ -128,11 +167,16 @@ std::shared_ptr<AudioClip> AudioClip::from_samples(std::vector<float> samples, i
 Result<std::shared_ptr<AudioClip>> AudioClip::load(const std::string& path) {
     auto bytes = Assets::read_text(path);
     if (!bytes) return Error{fmt::format("cannot load audio clip \"{}\": {}", path, bytes.error())};
-    return decode(bytes.value(), path);
+    return decode_file(std::move(bytes.value()), path);
 }
 
 Result<std::shared_ptr<AudioClip>> AudioClip::decode(const std::string& bytes,
                                                      const std::string& path) {
+    return decode_file(bytes, path);
+}
+
+Result<std::shared_ptr<AudioClip>> AudioClip::decode_file(std::string bytes,
+                                                          const std::string& path) {
     const int64_t cut = wav_bytes_missing(bytes);
     SF_INFO info;
     std::memset(&info, 0, sizeof(info));
@@ -150,6 +194,11 @@ Result<std::shared_ptr<AudioClip>> AudioClip::decode(const std::string& bytes,
     if (info.samplerate <= 0 || info.frames < 0 || info.frames > (int64_t(1) << 30)) {
         sf_close(file);
         return Error{fmt::format("cannot load audio clip \"{}\": bad header", path)};
+    }
+    if (cut == 0 && info.frames > 0 && header_gives_exact_frames(info)) {
+        sf_close(file);
+        return std::make_shared<AudioClip>(std::move(bytes), info.channels, info.samplerate,
+                                           int(info.frames), path);
     }
     // Integer formats are scaled to -1..1 by libsndfile's float read.
     std::vector<float> samples(size_t(info.frames) * size_t(info.channels));
@@ -193,7 +242,7 @@ Status AudioClip::save(const std::string& path) const {
     }
     // Clip instead of wrapping when converting to integers.
     sf_command(file, SFC_SET_CLIPPING, nullptr, SF_TRUE);
-    sf_count_t wrote = sf_writef_float(file, samples_.data(), frames_);
+    sf_count_t wrote = sf_writef_float(file, samples().data(), frames_);
     std::string error_text = sf_strerror(file);
     sf_close(file);
     if (wrote != frames_) {

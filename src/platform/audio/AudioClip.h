@@ -1,6 +1,11 @@
 #pragma once
 // AudioClip: decoded sound samples (mono or stereo, float, interleaved). Clips are shared: voices
 // hold them by shared_ptr, and the spectrum reads the samples directly.
+//
+// A plain PCM WAV is decoded when its samples are first read: its header already gives the exact
+// channels, rate and frame count, which is all a silent voice follows. A headless run, whose
+// device is silent, so never decodes its sound effects; a real device decodes a clip when it
+// first plays it, the spectrum when it first reads one.
 #include <memory>
 #include <string>
 #include <vector>
@@ -38,18 +43,33 @@ public:
     int frames() const { return frames_; }
     /// Length in seconds.
     float length() const { return sample_rate_ > 0 ? float(frames_) / float(sample_rate_) : 0.0f; }
-    /// Interleaved samples in -1..1; frames() * channels() of them.
-    const std::vector<float>& samples() const { return samples_; }
+    /// Interleaved samples in -1..1; frames() * channels() of them (decoded on the first call).
+    const std::vector<float>& samples() const {
+        if (!encoded_.empty()) decode_kept();
+        return samples_;
+    }
     /// One sample of one channel; 0 outside the clip.
     float sample(int frame, int channel) const {
         if (frame < 0 || frame >= frames_) return 0.0f;
-        return samples_[size_t(frame) * size_t(channels_) + size_t(channel)];
+        return samples()[size_t(frame) * size_t(channels_) + size_t(channel)];
     }
+    /// False while the samples of a clip loaded from a file wait to be decoded.
+    bool decoded() const { return encoded_.empty(); }
 
     AudioClip(std::vector<float> samples, int channels, int sample_rate, std::string name);
+    /// A clip of `frames` frames whose samples are decoded from `encoded` (a whole file) on
+    /// first need.
+    AudioClip(std::string encoded, int channels, int sample_rate, int frames, std::string name);
 
 private:
-    std::vector<float> samples_;
+    static Result<std::shared_ptr<AudioClip>> decode_file(std::string bytes,
+                                                          const std::string& name);
+    void decode_kept() const;
+
+    // Until the first read of the samples: the file's bytes (emptied by the decode). Clips are
+    // read on the main thread only, as all of the audio module is.
+    mutable std::string encoded_;
+    mutable std::vector<float> samples_;
     int channels_ = 1;
     int sample_rate_ = 44100;
     int frames_ = 0;
