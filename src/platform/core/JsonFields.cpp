@@ -7,6 +7,11 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
+#include <list>
+#include <mutex>
+#include <string_view>
+#include <unordered_map>
 
 namespace kv {
 
@@ -58,6 +63,106 @@ Result<nlohmann::json> parse(const std::string& text, const std::string& file) {
     if (std::string why = parse_into(text, j); !why.empty())
         return Error{fmt::format("{}: {}", file, why)};
     return j;
+}
+
+namespace {
+// Documents already parsed, by their text. A document is a function of its text alone, so one
+// kept for any world or thread is the right one for every other; the lock is for background
+// loads, which parse on a worker thread.
+struct Kept {
+    std::string text;
+    size_t hash;
+    SharedJson doc;
+    size_t bytes;  // the document's and the text's
+};
+struct SharedDocs {
+    std::mutex mutex;
+    std::list<Kept> recent;  // most recently used first
+    std::unordered_multimap<size_t, std::list<Kept>::iterator> by_hash;
+    size_t bytes = 0;
+};
+SharedDocs& shared_docs() {
+    static SharedDocs docs;
+    return docs;
+}
+
+size_t string_bytes(const std::string& s) {
+    // libstdc++ keeps up to 15 characters inside the string itself.
+    return s.capacity() > 15 ? s.capacity() + 1 : 0;
+}
+}  // namespace
+
+size_t document_bytes(const nlohmann::json& doc) {
+    using json = nlohmann::json;
+    switch (doc.type()) {
+        case json::value_t::string:
+            return sizeof(std::string) + string_bytes(doc.get_ref<const std::string&>());
+        case json::value_t::array: {
+            const auto& a = doc.get_ref<const json::array_t&>();
+            size_t n = sizeof(json::array_t) + (a.capacity() - a.size()) * sizeof(json);
+            for (const json& v : a) n += sizeof(json) + document_bytes(v);
+            return n;
+        }
+        case json::value_t::object: {
+            // A std::map node: its links and colour, the key, the value.
+            constexpr size_t kNode = 4 * sizeof(void*) + sizeof(std::string) + sizeof(json);
+            size_t n = sizeof(json::object_t);
+            for (const auto& [key, v] : doc.get_ref<const json::object_t&>())
+                n += kNode + string_bytes(key) + document_bytes(v);
+            return n;
+        }
+        case json::value_t::binary:
+            return sizeof(json::binary_t) + doc.get_binary().capacity();
+        default:
+            return 0;  // held in the value itself
+    }
+}
+
+Result<SharedJson> parse_shared(const std::string& text, const std::string& file) {
+    SharedDocs& docs = shared_docs();
+    const size_t hash = std::hash<std::string_view>{}(text);
+    {
+        std::lock_guard lock(docs.mutex);
+        auto [first, last] = docs.by_hash.equal_range(hash);
+        for (auto it = first; it != last; ++it) {
+            if (it->second->text != text) continue;
+            docs.recent.splice(docs.recent.begin(), docs.recent, it->second);
+            return it->second->doc;
+        }
+    }
+    // Parsed outside the lock: another thread's load need not wait for this one.
+    auto parsed = std::make_shared<nlohmann::json>();
+    if (std::string why = parse_into(text, *parsed); !why.empty())
+        return Error{fmt::format("{}: {}", file, why)};
+    SharedJson doc = std::move(parsed);
+    const size_t bytes = document_bytes(*doc) + text.size();
+    if (bytes > kSharedBudget) return doc;  // used once and let go
+
+    std::lock_guard lock(docs.mutex);
+    auto [first, last] = docs.by_hash.equal_range(hash);
+    for (auto it = first; it != last; ++it)
+        if (it->second->text == text) return it->second->doc;  // another thread was first
+    docs.recent.push_front({text, hash, doc, bytes});
+    docs.by_hash.emplace(hash, docs.recent.begin());
+    docs.bytes += bytes;
+    while (docs.bytes > kSharedBudget) {
+        auto oldest = std::prev(docs.recent.end());
+        auto [f, l] = docs.by_hash.equal_range(oldest->hash);
+        for (auto it = f; it != l; ++it)
+            if (it->second == oldest) {
+                docs.by_hash.erase(it);
+                break;
+            }
+        docs.bytes -= oldest->bytes;
+        docs.recent.erase(oldest);
+    }
+    return doc;
+}
+
+SharedStats shared_stats() {
+    SharedDocs& docs = shared_docs();
+    std::lock_guard lock(docs.mutex);
+    return {docs.recent.size(), docs.bytes};
 }
 
 std::string read(const nlohmann::json& v, bool& out) {

@@ -9,6 +9,7 @@
 // throwing or wrapping.
 #include <cstdint>
 #include <initializer_list>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
@@ -28,6 +29,23 @@ std::string parse_into(const std::string& text, nlohmann::json& out);
 /// Parses a data file's text; refuses invalid JSON and nesting past kMaxDepth with one line
 /// naming the file.
 Result<nlohmann::json> parse(const std::string& text, const std::string& file);
+
+/// A parsed document shared by every reader of the same text; nobody may change it.
+using SharedJson = std::shared_ptr<const nlohmann::json>;
+/// Parses like `parse`, but a text seen before (the very same characters, whatever file it came
+/// from) hands back the document parsed then: scenes and prefabs are read again on every load.
+/// A changed text is always parsed anew. The documents kept for this are bounded
+/// (kSharedBudget, least recently used dropped first); one in use stays alive with its users.
+Result<SharedJson> parse_shared(const std::string& text, const std::string& file);
+/// The bytes the kept documents may take, as estimated by document_bytes.
+constexpr size_t kSharedBudget = size_t(4) << 20;
+/// About how many heap bytes a document takes (its values, object members, strings).
+size_t document_bytes(const nlohmann::json& doc);
+/// How many documents are kept and the bytes they take, for tests and benchmarks.
+struct SharedStats {
+    size_t documents = 0, bytes = 0;
+};
+SharedStats shared_stats();
 
 // Each check returns an empty text when `v` holds a value of the type, else what was wanted
 // ("expected a string"). Whole numbers outside the target type are refused, never wrapped.

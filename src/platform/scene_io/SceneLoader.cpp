@@ -196,16 +196,20 @@ private:
     std::vector<Pending> pending_;
 };
 
-Result<json> parse(const std::string& text, const std::string& file) {
-    return json_check::parse(text, file);
+// Scenes and prefabs are read again on every load; the same text gives the document parsed
+// before. It is shared, so the load only reads it, and it lives as long as `j` below (pending
+// fields point into it until apply_fields).
+Result<json_check::SharedJson> parse(const std::string& text, const std::string& file) {
+    return json_check::parse_shared(text, file);
 }
 
 }  // namespace
 
 Result<std::vector<GameObject*>> SceneLoader::load_scene_text(World& world, const std::string& text,
                                                               const std::string& file) {
-    auto j = parse(text, file);
-    if (!j) return Error{j.error()};
+    auto parsed = parse(text, file);
+    if (!parsed) return Error{parsed.error()};
+    const json* j = parsed.value().get();
     if (!j->is_object() || !j->contains("objects") || !(*j)["objects"].is_array())
         return Error{fmt::format("{}: expected {{\"objects\": [...]}}", file)};
     FileLoad load(world, file, 0);
@@ -257,8 +261,9 @@ Result<GameObject*> SceneLoader::prefab(World& world, const std::string& path) {
 
 Result<GameObject*> SceneLoader::prefab_from_text(World& world, const std::string& text,
                                                   const std::string& file) {
-    auto j = parse(text, file);
-    if (!j) return Error{j.error()};
+    auto parsed = parse(text, file);
+    if (!parsed) return Error{parsed.error()};
+    const json* j = parsed.value().get();
     if (!j->is_object() || !j->contains("object"))
         return Error{fmt::format("{}: expected {{\"object\": {{...}}}}", file)};
     FileLoad load(world, file, World::kTemplates);

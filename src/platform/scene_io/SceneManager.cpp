@@ -86,9 +86,9 @@ Status SceneManager::load_build_list() {
     auto p = Assets::path("scenes/build.json");
     auto text = Assets::read_text(p.value());
     if (!text) return Error{text.error()};
-    auto parsed = json_check::parse(text.value(), p.value());
+    auto parsed = json_check::parse_shared(text.value(), p.value());
     if (!parsed) return Error{parsed.error()};
-    const nlohmann::json& j = parsed.value();
+    const nlohmann::json& j = *parsed.value();
     if (!j.is_object() || !j.contains("scenes") || !j["scenes"].is_array())
         return Error{fmt::format("{}: expected {{\"scenes\": [names]}}", p.value())};
     std::vector<std::string> names;
