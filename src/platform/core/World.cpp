@@ -406,6 +406,7 @@ void World::run_start() {
             continue;
         }
         b->started_ = true;
+        ++starts_;
         started = true;
         b->start();
         if (behaviours_version_ == version) continue;
@@ -413,6 +414,7 @@ void World::run_start() {
             b = behaviours_[i];
             if (b->started_ || !callable(b, *this)) continue;
             b->started_ = true;
+            ++starts_;
             b->start();
         }
         list.version = ~uint64_t(0);
@@ -428,24 +430,59 @@ void World::run_start() {
 // Visits what a walk of every behaviour present at the start would call, in the same order,
 // but only through the list of those that may run the phase. Once behaviours come or go
 // during the pass, the rest of it is that walk itself, from the next place on.
+//
+// Most listed behaviours sit on hidden objects or have not started, so each pass goes only
+// through those that could run when the pass's look-up epoch, enable count and start count
+// were last seen. A behaviour that cannot run can come to run only by being started
+// (run_start counts it), enabled (set_enabled counts it), shown or woken (both move the
+// epoch: on_parent_changed, end_batch); its skips are only ever learnt. So while the three
+// counts stay, the left-out ones stay unable to run. Once one of them moves during a pass,
+// the rest of the pass goes through the whole list, from the next place on.
 template <typename Call>
 void World::run_phase(PhaseList& list, unsigned char skip, Call call) {
+    auto runs = [&](const Behaviour* b) {
+        return b->started_ && !(b->skips_ & skip) && callable(b, *this);
+    };
     if (list.version != behaviours_version_) {
         list.at.clear();
         for (size_t i = 0; i < behaviours_.size(); ++i)
             if (!(behaviours_[i]->skips_ & skip)) list.at.push_back(uint32_t(i));
         list.version = behaviours_version_;
     }
+    const uint64_t epoch = lookup_epoch_, enables = enables_, starts = starts_;
+    if (list.live_version != behaviours_version_ || list.live_epoch != epoch ||
+        list.live_enables != enables || list.live_starts != starts) {
+        list.live.clear();
+        for (uint32_t i : list.at)
+            if (runs(behaviours_[i])) list.live.push_back(i);
+        list.live_version = behaviours_version_;
+        list.live_epoch = epoch;
+        list.live_enables = enables;
+        list.live_starts = starts;
+    }
     const size_t n = behaviours_.size();
     const uint64_t version = behaviours_version_;
-    for (size_t k = 0; k < list.at.size(); ++k) {
-        size_t i = list.at[k];
-        Behaviour* b = behaviours_[i];
-        if (b->started_ && !(b->skips_ & skip) && callable(b, *this)) call(b);
-        if (behaviours_version_ == version) continue;
-        for (++i; i < n && i < behaviours_.size(); ++i) {
-            b = behaviours_[i];
-            if (b->started_ && !(b->skips_ & skip) && callable(b, *this)) call(b);
+    // The walk of every behaviour from place i on, for a pass that lost or gained some.
+    auto walk_all_after = [&](size_t i) {
+        for (++i; i < n && i < behaviours_.size(); ++i)
+            if (runs(behaviours_[i])) call(behaviours_[i]);
+    };
+    for (size_t k = 0; k < list.live.size(); ++k) {
+        const size_t i = list.live[k];
+        if (runs(behaviours_[i])) call(behaviours_[i]);
+        if (behaviours_version_ != version) {
+            walk_all_after(i);
+            return;
+        }
+        if (lookup_epoch_ == epoch && enables_ == enables && starts_ == starts) continue;
+        // Something may have come to run: the rest of the pass goes through the whole list.
+        for (auto at = std::upper_bound(list.at.begin(), list.at.end(), uint32_t(i));
+             at != list.at.end(); ++at) {
+            const size_t j = *at;
+            if (runs(behaviours_[j])) call(behaviours_[j]);
+            if (behaviours_version_ == version) continue;
+            walk_all_after(j);
+            return;
         }
         return;
     }
@@ -468,13 +505,31 @@ void World::run_routines(bool end_of_frame_phase) {
     // Routines started during this pass set the flag again themselves.
     routines_held_ = false;
     bool held = false;
+    // Goes through the behaviours that held a routine when the list was built: the others
+    // hold none while no routine has started since. Once one starts, or behaviours come or go,
+    // during the pass, the rest of it is the walk of every behaviour, from the next place on.
+    if (holders_.version != behaviours_version_ || holders_.starts != routine_starts_) {
+        holders_.at.clear();
+        for (size_t i = 0; i < behaviours_.size(); ++i)
+            if (behaviours_[i]->routines_.count() != 0) holders_.at.push_back(uint32_t(i));
+        holders_.version = behaviours_version_;
+        holders_.starts = routine_starts_;
+    }
     const size_t n = behaviours_.size();
+    const uint64_t version = behaviours_version_, starts = routine_starts_;
     const double now = Time::time();
-    for (size_t i = 0; i < n && i < behaviours_.size(); ++i) {
+    auto visit = [&](size_t i) {
         Behaviour* b = behaviours_[i];
-        if (b->routines_.count() == 0) continue;
+        if (b->routines_.count() == 0) return;
         held = true;
         if (callable(b, *this)) b->routines_.resume(end_of_frame_phase, now);
+    };
+    for (size_t k = 0; k < holders_.at.size(); ++k) {
+        size_t i = holders_.at[k];
+        visit(i);
+        if (behaviours_version_ == version && routine_starts_ == starts) continue;
+        for (++i; i < n && i < behaviours_.size(); ++i) visit(i);
+        break;
     }
     if (held) routines_held_ = true;
 }

@@ -104,7 +104,10 @@ public:
     void run_update();
     void run_routines(bool end_of_frame_phase);
     /// A behaviour of this world started a routine: the routine passes look for them again.
-    void note_routine_started() { routines_held_ = true; }
+    void note_routine_started() {
+        routines_held_ = true;
+        ++routine_starts_;
+    }
     /// A component of this world was enabled: a behaviour that could not start may start now.
     void note_enabled() { ++enables_; }
     void run_late_update();
@@ -188,6 +191,12 @@ private:
     struct PhaseList {
         std::vector<uint32_t> at;
         uint64_t version = ~uint64_t(0);
+        // The places of `at` whose behaviours could run the phase when `live` was built, for
+        // the behaviours_ of `live_version` and the look-up epoch, enable count and start
+        // count then (see RunKey).
+        std::vector<uint32_t> live;
+        uint64_t live_version = ~uint64_t(0);
+        uint64_t live_epoch = 0, live_enables = 0, live_starts = 0;
     };
     PhaseList phases_[3];
     // The places in behaviours_ of those not started yet, for the behaviours_ of `version`.
@@ -199,6 +208,8 @@ private:
     // object's activity in the hierarchy, its being awake and its scene; every change of the
     // last three moves the epoch, so while both hold, the next pass would start none either.
     uint64_t enables_ = 0;
+    // Counts the behaviours run_start has started.
+    uint64_t starts_ = 0;
     uint64_t quiet_epoch_ = 0;
     uint64_t quiet_enables_ = 0;
     template <typename Call>
@@ -213,6 +224,16 @@ private:
     // False only after a routine pass found no behaviour holding a routine and none started since;
     // start_routine is the one way a routine comes to be, so the passes can skip the walk.
     bool routines_held_ = true;
+    // The places in behaviours_ of those that held a routine when the list was built, for the
+    // behaviours_ of `version` and the `starts`-th routine start. A behaviour comes to hold one
+    // only through start_routine, which counts it.
+    struct Holders {
+        std::vector<uint32_t> at;
+        uint64_t version = ~uint64_t(0);
+        uint64_t starts = ~uint64_t(0);
+    };
+    Holders holders_;
+    uint64_t routine_starts_ = 0;
 };
 
 template <typename T>

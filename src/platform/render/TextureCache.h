@@ -47,6 +47,11 @@ public:
     TextureId missing() const;
     /// The GL texture name; the white texture's for an unknown id.
     unsigned int gl_name(TextureId id) const;
+    /// A GL sampler object that reads the texture as it is set up but from its full-size level
+    /// alone (no mipmap filtering), for draws at one texel per pixel or fewer, where no smaller
+    /// level would be sampled anyway; 0 when the texture has no mipmaps (it reads level 0 only
+    /// already) or the id is unknown.
+    unsigned int level0_sampler(TextureId id) const;
 
 private:
     struct Impl;

@@ -95,12 +95,15 @@ struct UiBatch::Impl {
 
     // The run new vertices go to. An image of the white texture is a solid piece; solid
     // colour at full alpha needs no blending.
-    uint32_t run_for(Shade shade, TextureId texture, const Vec4& color) {
+    // `level0`: the piece is drawn at one texel per pixel or fewer, so its texture's full-size
+    // level is read without mipmap filtering (which software GL only fills in bulk without).
+    uint32_t run_for(Shade shade, TextureId texture, const Vec4& color, bool level0 = false) {
         if (shade == Shade::image && (!texture.valid() || texture == textures.white()))
             shade = Shade::solid;
         UiRunKey key;
         key.shade = int(shade);
         key.texture = shade == Shade::image ? texture.value : 0;
+        key.sampler = shade == Shade::image && level0 ? textures.level0_sampler(texture) : 0;
         key.blend = shade != Shade::solid || color.a < 1.0f;
         key.clipped = !clips.empty();
         if (key.clipped) {
@@ -112,9 +115,9 @@ struct UiBatch::Impl {
 
     void add_quad(const Vec2 p[4], const Vec2 uv[4], const Vec4& color, Shade shade,
                   TextureId texture, const Vec4& outline = Vec4(0.0f),
-                  const Vec4& params = Vec4(0.0f)) {
+                  const Vec4& params = Vec4(0.0f), bool level0 = false) {
         if (color.a <= 0.0f && (shade != Shade::text || outline.a <= 0.0f)) return;
-        const uint32_t run = run_for(shade, texture, color);
+        const uint32_t run = run_for(shade, texture, color, level0);
         const uint32_t first = uint32_t(vertices.size());
         for (int k : {0, 1, 2, 0, 2, 3}) vertices.push_back({p[k], uv[k], color, outline, params});
         runs.add(run, first, 6);
@@ -131,7 +134,14 @@ struct UiBatch::Impl {
                            {uv.x + uv.width, uv.y},
                            {uv.x + uv.width, uv.y + uv.height},
                            {uv.x, uv.y + uv.height}};
-        add_quad(p, t, color, Shade::image, texture);
+        add_quad(p, t, color, Shade::image, texture, Vec4(0.0f), Vec4(0.0f),
+                 enlarged(r, uv, texture));
+    }
+
+    // At most one texel per pixel along both axes: the draw samples only the full-size level.
+    bool enlarged(const BatchRect& r, const BatchRect& uv, TextureId texture) const {
+        const Vec2 size = textures.size(texture);
+        return size.x * std::abs(uv.width) <= r.width && size.y * std::abs(uv.height) <= r.height;
     }
 
     // False when the rectangle lies wholly outside the target or the clip rectangle.
@@ -245,7 +255,7 @@ void UiBatch::end() {
     glBindVertexArray(b.vao);
     // State is set only where it changes from one command to the next.
     int shade = -1, blend = -1, scissor = -1;
-    uint32_t bound = 0;
+    uint32_t bound = 0, sampler = 0;
     for (const UiDrawRuns::Run& run : b.runs.runs()) {
         const UiRunKey& c = run.key;
         if (run.count == 0) continue;
@@ -278,11 +288,16 @@ void UiBatch::end() {
             bound = c.texture;
             glBindTexture(GL_TEXTURE_2D, b.textures.gl_name(TextureId{c.texture}));
         }
+        if (c.shade == int(Shade::image) && c.sampler != sampler) {
+            sampler = c.sampler;
+            glBindSampler(0, sampler);
+        }
         glDrawArrays(GL_TRIANGLES, GLint(run.first), GLsizei(run.count));
         ++b.draw_calls;
     }
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_BLEND);
+    if (sampler) glBindSampler(0, 0);  // the 3D pass reads its textures with their own state
     glBindVertexArray(0);
 }
 

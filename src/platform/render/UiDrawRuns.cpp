@@ -3,7 +3,8 @@
 namespace kv {
 
 bool UiRunKey::operator==(const UiRunKey& o) const {
-    if (shade != o.shade || texture != o.texture || blend != o.blend || clipped != o.clipped)
+    if (shade != o.shade || texture != o.texture || sampler != o.sampler || blend != o.blend ||
+        clipped != o.clipped)
         return false;
     if (!clipped) return true;
     for (int i = 0; i < 4; ++i)

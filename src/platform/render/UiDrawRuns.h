@@ -15,6 +15,7 @@ namespace kv {
 struct UiRunKey {
     int shade = 0;  // the program
     uint32_t texture = 0;  // 0 when the program reads no picture
+    uint32_t sampler = 0;  // a GL sampler object read with the texture, or 0 for its own state
     bool blend = true;
     bool clipped = false;
     float clip[4] = {0, 0, 0, 0};  // x, y, width, height when clipped

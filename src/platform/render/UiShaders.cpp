@@ -5,8 +5,13 @@ namespace kv {
 namespace shaders {
 
 // UI vertices are in pixels, origin top-left. Colours and params are the same on every corner
-// of a piece, so they are flat: nothing to interpolate per pixel. params: x outline width,
-// y edge softness (both in stored distance units; text only).
+// of a piece. Text takes them flat: nothing to interpolate per pixel. Plain and textured
+// pieces take the colour as an ordinary (smooth) value, v_tint: software GL (llvmpipe) fills
+// a piece whose shader only passes on an interpolated colour, or multiplies it by one texel
+// of a blue-first texture, in bulk, and never does so for a shader with a flat input (it
+// then takes 20-50 % less time per pixel). v_tint comes before v_uv: with the texture
+// coordinates first, Mesa 22.3's bulk path reads the wrong values and draws nothing.
+// params: x outline width, y edge softness (both in stored distance units; text only).
 const char* const ui_vertex = R"(
 layout(location = 0) in vec2 a_pos;
 layout(location = 1) in vec2 a_uv;
@@ -14,6 +19,7 @@ layout(location = 2) in vec4 a_color;
 layout(location = 3) in vec4 a_outline;
 layout(location = 4) in vec4 a_params;
 uniform vec2 u_screen;
+out vec4 v_tint;
 out vec2 v_uv;
 flat out vec4 v_color;
 flat out vec4 v_outline;
@@ -21,6 +27,7 @@ flat out vec4 v_params;
 
 void main() {
     v_uv = a_uv;
+    v_tint = a_color;
     v_color = a_color;
     v_outline = a_outline;
     v_params = a_params;
@@ -29,22 +36,22 @@ void main() {
 )";
 
 const char* const ui_solid_fragment = R"(
-flat in vec4 v_color;
+in vec4 v_tint;
 layout(location = 0) out vec4 frag_color;
 
 void main() {
-    frag_color = v_color;
+    frag_color = v_tint;
 }
 )";
 
 const char* const ui_image_fragment = R"(
+in vec4 v_tint;
 in vec2 v_uv;
-flat in vec4 v_color;
 uniform sampler2D u_image;
 layout(location = 0) out vec4 frag_color;
 
 void main() {
-    frag_color = texture(u_image, v_uv) * v_color;
+    frag_color = texture(u_image, v_uv) * v_tint;
 }
 )";
 

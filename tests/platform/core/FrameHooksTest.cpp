@@ -2,6 +2,9 @@
 // tests make sure that only that hook of that behaviour is skipped.
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
 #include "platform/core/Behaviour.h"
 #include "platform/core/GameObject.h"
 #include "platform/core/World.h"
@@ -204,4 +207,103 @@ TEST(FrameHooks, StartsComeOnTheFramesAndInTheOrderOfAWalkOfEveryBehaviour) {
     start_pass(w, log);
     start_pass(w, log);
     EXPECT_EQ(log, "KCN|B||");
+}
+
+namespace {
+// Writes its name to a shared log on each update, and does its one-off act, if it has one,
+// right after.
+struct Actor : Behaviour {
+    std::string* log = nullptr;
+    char name = '?';
+    std::function<void()> act;
+    void update() override {
+        *log += name;
+        if (auto a = std::exchange(act, nullptr)) a();
+    }
+};
+}  // namespace
+
+TEST(FrameHooks, WhatAnUpdateShowsHidesOrEnablesRunsWhenAWalkOfEveryBehaviourWouldRunIt) {
+    // A, T and B update in that order; B's object hangs under P. After a first frame that
+    // starts them all, `before` makes the scene, then T does `act` in its next update. Each
+    // frame's log ends with a bar.
+    struct Parts {
+        World& w;
+        Actor *a, *t, *b;
+        GameObject* p;
+        std::function<Actor*(char)> make;
+        Actor* h = nullptr;
+    };
+    struct Shows : Behaviour {
+        GameObject* target = nullptr;
+        void start() override { target->set_active(true); }
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Parts&)> before, act;
+        const char* log;
+    };
+    const std::vector<Case> cases = {
+        {"a later one is shown", [](Parts& s) { s.b->game_object()->set_active(false); },
+         [](Parts& s) { s.b->game_object()->set_active(true); }, "AT|ATB|ATB|ATB|"},
+        {"a later one's parent is shown", [](Parts& s) { s.p->set_active(false); },
+         [](Parts& s) { s.p->set_active(true); }, "AT|ATB|ATB|ATB|"},
+        {"a later one is enabled", [](Parts& s) { s.b->set_enabled(false); },
+         [](Parts& s) { s.b->set_enabled(true); }, "AT|ATB|ATB|ATB|"},
+        {"an earlier one is shown", [](Parts& s) { s.a->game_object()->set_active(false); },
+         [](Parts& s) { s.a->game_object()->set_active(true); }, "TB|TB|ATB|ATB|"},
+        {"a later one is hidden", [](Parts&) {},
+         [](Parts& s) { s.b->game_object()->set_active(false); }, "ATB|AT|AT|AT|"},
+        {"a later one is disabled", [](Parts&) {}, [](Parts& s) { s.b->set_enabled(false); },
+         "ATB|AT|AT|AT|"},
+        {"a new one is made: it starts and runs from the next frame on", [](Parts&) {},
+         [](Parts& s) { s.make('N'); },
+         "ATB|ATB|ATBN|ATBN|"},
+        {"a later one is hidden and shown again by one act",
+         [](Parts& s) { s.b->game_object()->set_active(false); },
+         [](Parts& s) {
+             s.b->game_object()->set_active(true);
+             s.b->game_object()->set_active(false);
+             s.b->game_object()->set_active(true);
+         },
+         "AT|ATB|ATB|ATB|"},
+        {"one that never started is shown by a later start: it starts on the next frame",
+         [](Parts& s) {
+             s.h = s.make('H');
+             s.h->game_object()->set_active(false);
+         },
+         [](Parts& s) {
+             s.w.create_object("shows")->add_component<Shows>()->target = s.h->game_object();
+         },
+         "ATB|ATB|ATB|ATBH|"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        World w;
+        w.make_current();
+        std::string log;
+        for (int i = 0; i < 3; ++i) w.create_object("idle")->add_component<NoHooks>();
+        auto actor = [&](char name, Transform* parent) {
+            GameObject* go = w.create_object(std::string(1, name));
+            if (parent) go->transform()->set_parent(parent, false);
+            auto* x = go->add_component<Actor>();
+            x->log = &log;
+            x->name = name;
+            return x;
+        };
+        GameObject* p = w.create_object("P");
+        Parts s{w, actor('A', nullptr), actor('T', nullptr), actor('B', p->transform()), p,
+                [&](char name) { return actor(name, nullptr); }};
+        frames(w, 1);
+        log.clear();
+        c.before(s);
+        frames(w, 1);
+        log += '|';
+        s.t->act = [&] { c.act(s); };
+        for (int i = 0; i < 3; ++i) {
+            frames(w, 1);
+            log += '|';
+        }
+        EXPECT_EQ(log, c.log);
+    }
 }

@@ -208,3 +208,38 @@ TEST(Routine, OneStartedAfterIdleFramesOrFromInsideAPassRunsOnItsFrame) {
     ASSERT_EQ(log.steps.size(), 6u);
     EXPECT_EQ(log.steps[5], (std::pair<std::string, int64_t>{"again ends", g + 1}));
 }
+
+namespace {
+// Started on an earlier behaviour, it starts one on a later behaviour, which the pass has still
+// to meet.
+Routine pass_on(FrameLog& log, Probe* later) {
+    log.steps.push_back({"first begins", Time::frame_count()});
+    co_await next_frame();
+    later->start_routine(two_frames(log, "second"));
+    log.steps.push_back({"first ends", Time::frame_count()});
+}
+}  // namespace
+
+TEST(Routine, OneStartedFromInsideAPassOnABehaviourTheWalkHasStillToMeetRunsInThatPass) {
+    SceneHarness h(reg_routine);
+    ASSERT_TRUE(h.load_text(R"({"objects": [
+      {"id": "a", "components": [{"type": "Probe"}]},
+      {"id": "b", "components": [{"type": "Probe"}]},
+      {"id": "c", "components": [{"type": "Probe"}]}]})"));
+    Probe* a = h.get<Probe>("a");
+    Probe* b = h.get<Probe>("b");
+    Probe* c = h.get<Probe>("c");
+    h.step(2);
+    FrameLog log;
+    // c holds a routine all along, so the pass goes on past b either way.
+    const int64_t f = Time::frame_count();
+    c->start_routine(two_frames(log, "c"));
+    a->start_routine(pass_on(log, b));
+    h.step(4);
+    // The pass that a's routine starts b's in meets b later on, as a walk of all would.
+    const std::vector<std::pair<std::string, int64_t>> want = {
+        {"c begins", f},          {"first begins", f}, {"second begins", f + 1},
+        {"first ends", f + 1},    {"second ends", f + 1}, {"c ends", f + 1}};
+    EXPECT_EQ(log.steps, want);
+    EXPECT_EQ(a->routine_count() + b->routine_count() + c->routine_count(), 0);
+}

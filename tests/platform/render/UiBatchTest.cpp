@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <utility>
 
 #include "platform/app/Window.h"
 #include "platform/render/Font.h"
@@ -46,15 +47,18 @@ protected:
         ASSERT_TRUE(s) << s.error();
     }
     void TearDown() override {
+        if (bulk_fbo) glDeleteFramebuffers(1, &bulk_fbo);
+        if (bulk_color) glDeleteTextures(1, &bulk_color);
         batch.reset();
         textures.reset();
         window.reset();
     }
 
     // Draws on a patterned background, so that blending shows, and reads the picture back.
+    // `target`: a framebuffer to draw into instead of the window.
     template <typename F>
-    ImageData draw(F&& shapes) {
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    ImageData draw(F&& shapes, GLuint target = 0) {
+        glBindFramebuffer(GL_FRAMEBUFFER, target);
         glViewport(0, 0, window->width(), window->height());
         glClearColor(0.2f, 0.1f, 0.3f, 1.0f);
         glClear(GL_COLOR_BUFFER_BIT);
@@ -63,8 +67,28 @@ protected:
             batch->rect({float(i) * 45.0f, 0, 20, 960}, Vec4(0.9f, 0.8f, 0.1f, 1.0f));
         shapes();
         batch->end();
-        return Screenshot::capture(window->width(), window->height());
+        ImageData shot = Screenshot::capture(window->width(), window->height());
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return shot;
     }
+
+    // A window-sized framebuffer as the desktop window has it: blue first, no depth. Software
+    // GL draws simple UI pieces into such a one in bulk, on its own code path.
+    GLuint bulk_target() {
+        glGenTextures(1, &bulk_color);
+        glBindTexture(GL_TEXTURE_2D, bulk_color);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, window->width(), window->height(), 0, GL_BGRA,
+                     GL_UNSIGNED_BYTE, nullptr);
+        glGenFramebuffers(1, &bulk_fbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, bulk_fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, bulk_color, 0);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        return bulk_fbo;
+    }
+    GLuint bulk_fbo = 0, bulk_color = 0;
 
     std::unique_ptr<Window> window;
     std::unique_ptr<TextureCache> textures;
@@ -180,6 +204,75 @@ TEST_F(UiBatchDraw, PicturesWithPlainPartsMatchTheTextureDrawnWhole) {
     batch->set_plain_parts(id, PlainParts{});
     const ImageData whole_big = draw(big);
     expect_same_pixels(cut_big, whole_big, 1);
+}
+
+// A sprite drawn at one texel per pixel or fewer reads only its full-size level; one drawn
+// smaller still blends its mipmap levels, in the same frame and the next, and every level keeps
+// the picture's channels. The checker has one-texel squares: read from the full-size level at
+// three texels per pixel it shows black and white, from the levels it is grey. Drawn into the
+// window and into a framebuffer like a desktop window's, where software GL fills the pieces
+// through its bulk path.
+TEST_F(UiBatchDraw, SpritesReadTheirLevelsAsTheirSizeNeedsInTheirOwnColours) {
+    ImageData checker(64, 64);
+    for (int y = 0; y < 64; ++y)
+        for (int x = 0; x < 64; ++x) {
+            const uint8_t v = (x + y) % 2 ? 255 : 0;
+            checker.set_pixel(x, y, {v, v, v, 255});
+        }
+    const TextureId checks = textures->create(checker, {true, false, true});
+    const TextureId orange = textures->create(ImageData(32, 32, {200, 60, 20, 255}));
+    const BatchRect shrunk{200, 40, 16, 16}, shrunk_uv{0, 0, 0.75f, 0.75f};
+    // The range of each channel over a rectangle's inner pixels.
+    auto spread = [](const ImageData& img, const BatchRect& r, int channel) {
+        int lo = 255, hi = 0;
+        for (int y = int(r.y) + 1; y < int(r.y + r.height) - 1; ++y)
+            for (int x = int(r.x) + 1; x < int(r.x + r.width) - 1; ++x) {
+                lo = std::min(lo, int(img.pixel(x, y)[channel]));
+                hi = std::max(hi, int(img.pixel(x, y)[channel]));
+            }
+        return std::pair(lo, hi);
+    };
+    struct Sprite {
+        BatchRect r;
+        TextureId texture;
+        BatchRect uv;
+    };
+    const Sprite sprites[] = {
+        {{20, 20, 64, 64}, checks, {0, 0, 1, 1}},  // one texel a pixel: black and white
+        {shrunk, checks, shrunk_uv},  // shrunk: grey
+        {{400, 20, 8, 8}, orange, {0, 0, 1, 1}},  // shrunk: from a smaller level
+        {{300, 20, 64, 64}, orange, {0, 0, 1, 1}},  // enlarged, drawn last
+    };
+    for (const GLuint target : {0u, bulk_target()}) {
+        SCOPED_TRACE(target ? "into a blue-first framebuffer without depth" : "into the window");
+        const ImageData pic = draw(
+            [&] {
+                for (const Sprite& s : sprites) batch->image(s.r, s.texture, Vec4(1.0f), s.uv);
+            },
+            target);
+        const auto [black, white] = spread(pic, sprites[0].r, 1);
+        EXPECT_LE(black, 10);
+        EXPECT_GE(white, 245);
+        const auto [grey_lo, grey_hi] = spread(pic, shrunk, 1);
+        EXPECT_GE(grey_lo, 100) << "a shrunk sprite read only its full-size level";
+        EXPECT_LE(grey_hi, 155) << "a shrunk sprite read only its full-size level";
+        for (const Sprite* s : {&sprites[2], &sprites[3]}) {
+            const int want[3] = {200, 60, 20};
+            for (int c = 0; c < 3; ++c) {
+                const auto [lo, hi] = spread(pic, s->r, c);
+                EXPECT_NEAR(lo, want[c], 2)
+                    << "channel " << c << " of a " << s->r.width << " px sprite";
+                EXPECT_NEAR(hi, want[c], 2)
+                    << "channel " << c << " of a " << s->r.width << " px sprite";
+            }
+        }
+        // The next frame draws the shrunk one alone.
+        const ImageData next =
+            draw([&] { batch->image(shrunk, checks, Vec4(1.0f), shrunk_uv); }, target);
+        const auto [next_lo, next_hi] = spread(next, shrunk, 1);
+        EXPECT_GE(next_lo, 100) << "the full-size reading outlived its frame";
+        EXPECT_LE(next_hi, 155) << "the full-size reading outlived its frame";
+    }
 }
 
 // The UI shaders keep to the subset GLSL ES 3.00 shares with desktop GLSL (phones run ES).
