@@ -53,6 +53,10 @@ void WindowFrame::render(int width, int height) {
     if (target_->bind(w, h)) {
         scene_->draw(w, h);
         target_->present(0, width, height);
+        // Hands the picture's scaling to the GL threads now: software GL can run it as soon
+        // as the 3D pass is done, while this thread still builds the UI, instead of after the
+        // swap.
+        glFlush();
     } else {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
         scene_->draw(width, height);
