@@ -11,7 +11,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds="${1:-10}"
 shift || true
-all=(scene prefab material mesh anim_clip animator settings input_script image font sound store
+all=(scene prefab material mesh anim_clip animator settings json input_script image font sound store
      stored_values race_data)
 targets=("${@:-${all[@]}}")
 [ $# -eq 0 ] && targets=("${all[@]}")

@@ -71,19 +71,17 @@ GameObject* red_target(SubLevelDetails& st) {
 const std::vector<Dumble_type*>& HeroBot::lying_dumbbells(SubLevelDetails& st) {
     // The slots' children and their dumbbells are the same while the look-up epoch is (a
     // dumbbell taken or placed moves, a destroyed one or a new component moves it too); the
-    // slots' order is checked as well, since the stage shuffles them in place.
+    // slots' order is checked as well, since the stage shuffles them in place. The slots are
+    // compared as handles: a handle that is the same as before names the same slot, or none,
+    // as then, for a slot destroyed since would have moved the epoch.
     const uint64_t epoch = World::current().lookup_epoch();
-    bool same = epoch == lying_epoch_ && &st == lying_stage_ &&
-                st.list_positions.size() == lying_slots_.size();
-    for (size_t i = 0; same && i < lying_slots_.size(); ++i)
-        same = st.list_positions[i].get() == lying_slots_[i];
-    if (same) return lying_;
+    if (epoch == lying_epoch_ && &st == lying_stage_ && st.list_positions == lying_slots_)
+        return lying_;
     lying_epoch_ = epoch;
     lying_stage_ = &st;
-    lying_slots_.clear();
+    lying_slots_ = st.list_positions;
     lying_.clear();
     for (const Ref<Dumble_position>& slot : st.list_positions) {
-        lying_slots_.push_back(slot.get());
         if (!slot) continue;
         for (Transform* c : slot->transform()->children())
             if (Dumble_type* d = c->game_object()->get_component<Dumble_type>())

@@ -43,6 +43,6 @@ private:
     Sighting<PlayerController> hero_;
     uint64_t lying_epoch_ = 0;  // no world's epoch is 0
     const SubLevelDetails* lying_stage_ = nullptr;
-    std::vector<const Dumble_position*> lying_slots_;
+    std::vector<Ref<Dumble_position>> lying_slots_;
     std::vector<Dumble_type*> lying_;
 };

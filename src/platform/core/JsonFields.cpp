@@ -1,6 +1,7 @@
 #include "platform/core/JsonFields.h"
 
 #include <fmt/format.h>
+#include <simdjson.h>
 
 #include <algorithm>
 #include <cctype>
@@ -42,6 +43,68 @@ int nesting_depth(const std::string& text, int limit) {
     return deepest;
 }
 
+// Texts simdjson could read otherwise than nlohmann: an escaped code point of the surrogate
+// range (simdjson writes a lone one where nlohmann refuses it) and a minus zero without a point
+// or exponent (nlohmann keeps it a signed integer, simdjson a plain 0). Either may sit in a
+// string; such texts only take the slower way.
+bool simdjson_may_differ(std::string_view text) {
+    for (size_t i = text.find("\\u"); i != std::string_view::npos; i = text.find("\\u", i + 2))
+        if (i + 2 < text.size() && (text[i + 2] == 'd' || text[i + 2] == 'D')) return true;
+    for (size_t i = text.find("-0"); i != std::string_view::npos; i = text.find("-0", i + 2)) {
+        const char next = i + 2 < text.size() ? text[i + 2] : ' ';
+        if (next != '.' && next != 'e' && next != 'E') return true;
+    }
+    return false;
+}
+
+// simdjson's element as nlohmann's value, typed as nlohmann types a number: a whole number is
+// unsigned unless negative, anything with a point or an exponent a double. Objects are
+// nlohmann's sorted maps, a later duplicate key replacing an earlier one.
+void to_nlohmann(simdjson::dom::element e, nlohmann::json& out) {
+    using json = nlohmann::json;
+    using simdjson::dom::element_type;
+    switch (e.type()) {
+        case element_type::ARRAY: {
+            const simdjson::dom::array a = e.get_array().value_unsafe();
+            out = json::array();
+            auto& items = out.get_ref<json::array_t&>();
+            items.reserve(a.size());
+            for (simdjson::dom::element item : a) to_nlohmann(item, items.emplace_back());
+            return;
+        }
+        case element_type::OBJECT: {
+            const simdjson::dom::object o = e.get_object().value_unsafe();
+            out = json::object();
+            auto& members = out.get_ref<json::object_t&>();
+            for (auto [key, value] : o) to_nlohmann(value, members[std::string(key)]);
+            return;
+        }
+        case element_type::INT64: {
+            const int64_t i = e.get_int64().value_unsafe();
+            if (i < 0)
+                out = json::number_integer_t(i);
+            else
+                out = json::number_unsigned_t(i);
+            return;
+        }
+        case element_type::UINT64:
+            out = json::number_unsigned_t(e.get_uint64().value_unsafe());
+            return;
+        case element_type::DOUBLE:
+            out = json::number_float_t(e.get_double().value_unsafe());
+            return;
+        case element_type::STRING:
+            out = std::string(e.get_string().value_unsafe());
+            return;
+        case element_type::BOOL:
+            out = e.get_bool().value_unsafe();
+            return;
+        case element_type::NULL_VALUE:
+            out = nullptr;
+            return;
+    }
+}
+
 bool floats(const nlohmann::json& v, size_t n, float* out) {
     if (!v.is_array() || v.size() != n) return false;
     for (size_t i = 0; i < n; ++i)
@@ -51,11 +114,31 @@ bool floats(const nlohmann::json& v, size_t n, float* out) {
 }  // namespace
 
 std::string parse_into(const std::string& text, nlohmann::json& out) {
+    // simdjson with the copy into nlohmann's document reads plain data about twice as fast as
+    // nlohmann alone, and takes no text nested past kMaxDepth.
+    // Whatever it leaves goes the old way: the nesting count, then nlohmann, whose answer
+    // (document or refusal) is the one we keep.
+    if (parse_with_simdjson(text, out)) return {};
     if (nesting_depth(text, kMaxDepth) > kMaxDepth)
         return fmt::format("nested deeper than {} levels", kMaxDepth);
     out = nlohmann::json::parse(text, nullptr, false);
     if (out.is_discarded()) return "not valid JSON";
     return {};
+}
+
+bool parse_with_simdjson(const std::string& text, nlohmann::json& out) {
+    if (simdjson_may_differ(text)) return false;
+    simdjson::dom::parser parser;
+    // simdjson's depth counts the document as a level and an empty innermost array or object
+    // as none: with kMaxDepth it takes no text nested deeper than kMaxDepth (and leaves some
+    // of exactly kMaxDepth to the old way), so none deeper reaches the recursive to_nlohmann().
+    if (parser.allocate(text.size(), kMaxDepth) != simdjson::SUCCESS) return false;
+    simdjson::dom::element root;
+    if (parser.parse(text.data(), text.size()).get(root) != simdjson::SUCCESS) return false;
+    nlohmann::json doc;
+    to_nlohmann(root, doc);
+    out = std::move(doc);
+    return true;
 }
 
 Result<nlohmann::json> parse(const std::string& text, const std::string& file) {

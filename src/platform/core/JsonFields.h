@@ -30,6 +30,11 @@ std::string parse_into(const std::string& text, nlohmann::json& out);
 /// naming the file.
 Result<nlohmann::json> parse(const std::string& text, const std::string& file);
 
+/// simdjson's reading of `text` as nlohmann's document. False (and `out` untouched) for a text
+/// simdjson refuses, one nested past kMaxDepth, or one the two libraries could read differently
+/// (an escaped surrogate, a whole-number minus zero); parse_into leaves those to nlohmann.
+bool parse_with_simdjson(const std::string& text, nlohmann::json& out);
+
 /// A parsed document shared by every reader of the same text; nobody may change it.
 using SharedJson = std::shared_ptr<const nlohmann::json>;
 /// Parses like `parse`, but a text seen before (the very same characters, whatever file it came
