@@ -570,6 +570,8 @@ void Renderer::render(const RenderFrame& f, int width, int height) {
     glEnable(GL_CULL_FACE);
     glCullFace(GL_BACK);
     r.draw_surfaces(r.draw_list.opaque_batches(), shadows, true);
+    // Software GL starts on the opaque surfaces while this thread queues the rest of the pass.
+    glFlush();
 
     // Sky last among opaque work: early depth rejects every covered pixel.
     glDepthFunc(GL_LEQUAL);
