@@ -137,7 +137,9 @@ TEST(NavBakeCache, AKeptBakeGivesTheBakedMeshAndAFaultyFileIsBakedAnewAndReplace
         EXPECT_EQ(bake(report), baked);
         EXPECT_EQ(report.from_cache, used);
         EXPECT_EQ(!report.problem.empty(), c.problem) << report.problem;
-        if (c.problem) EXPECT_NE(report.problem.find(path), std::string::npos) << report.problem;
+        if (c.problem) {
+            EXPECT_NE(report.problem.find(path), std::string::npos) << report.problem;
+        }
         // The bake that did not use the file put a whole one in its place.
         EXPECT_EQ(read_bytes(path), good);
         EXPECT_EQ(kept_file(folder), path) << "no stray file is left";

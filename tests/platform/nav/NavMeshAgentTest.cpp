@@ -59,10 +59,11 @@ TEST_F(AgentOnWalledStrip, WalksTheBentPathOnTheFloorFacingItsWay) {
         EXPECT_LT(agent->remaining_distance(), last + 1e-3f);
         last = agent->remaining_distance();
         EXPECT_NEAR(position().y, 0.0f, 0.05f) << "kept on the floor";
-        if (glm::length(agent->velocity()) > 1.0f)
+        if (glm::length(agent->velocity()) > 1.0f) {
             EXPECT_GT(glm::dot(agent->transform()->forward(), glm::normalize(agent->velocity())),
                       0.9f)
                 << "turned toward where it goes";
+        }
         if (position().z > 15.5f) {
             passed_wall = true;
         }
