@@ -208,8 +208,9 @@ TEST(ControlMusic, TheUnlockPopupOpensWithTheWinOnTheTablesLevels) {
             if (table[i] == level + 1) expected = i;
         GameObject* popup = b.h.object("unlock_panel");
         EXPECT_EQ(popup->active_self(), expected != -1) << "level " << level + 1;
-        if (expected != -1)
+        if (expected != -1) {
             EXPECT_EQ(popup->get_component<UnlockPlayerControl>()->indexPlayerUnlock, expected);
+        }
     }
 }
 

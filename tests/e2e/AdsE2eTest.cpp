@@ -69,7 +69,9 @@ TEST(AdsE2e, FormatsShownRewardsPaidAndTheAppOpenAdFromTheSecondStart) {
             if (e["format"] == "rewarded" && !e["watched"].get<bool>()) ++early;
         }
         if (ev == "ad_reward_paid") ++paid[e["target"].get<std::string>()];
-        if (ev == "coins_changed" && e["by"] == "video") EXPECT_EQ(e["paid"], 40);
+        if (ev == "coins_changed" && e["by"] == "video") {
+            EXPECT_EQ(e["paid"], 40);
+        }
     }
     // The first start never shows the app-open ad.
     EXPECT_EQ(shown.count("app_open"), 0u);

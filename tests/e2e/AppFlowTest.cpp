@@ -56,8 +56,9 @@ TEST(AppFlow, SplashThenLoadingThenTheRaceAndASecondStartIsCounted) {
     EXPECT_EQ((*start)["CountOpenAds"], 1);
     // The splash waits 6 s and the loading scene 2 s.
     for (auto& e : t)
-        if (e["event"] == "scene_loaded" && e["scene"] == "GamePlay")
+        if (e["event"] == "scene_loaded" && e["scene"] == "GamePlay") {
             EXPECT_GE(e["time"].get<double>(), 8.0);
+        }
     const nlohmann::json* screen = first(t, "start_screen");
     ASSERT_TRUE(screen);
     EXPECT_EQ((*screen)["level"], "LEVEL 1");

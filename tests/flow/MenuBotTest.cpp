@@ -62,7 +62,9 @@ TEST(MenuBot, PressesNextOnTheWinPanelAndRetryOnTheLosePanel) {
         EXPECT_TRUE(b.step_until_scene("Loading", 12.0));
         EXPECT_EQ(b.h.store().get_int("level_general", -1), c.level_after);
         // The win panel pays every icon before Next is shown.
-        if (c.win) EXPECT_EQ(b.h.store().get_int("coin", 0), 20);
+        if (c.win) {
+            EXPECT_EQ(b.h.store().get_int("coin", 0), 20);
+        }
     }
 }
 

@@ -302,7 +302,9 @@ TEST(StageSurfaces, EachKindShowsItsSurface) {
         EXPECT_EQ(ground->get_component<MeshRenderer>()->enabled(), c.ground_mesh);
         for (int k = 0; k < 3; ++k)
             EXPECT_EQ(child(ground, k)->active_self(), k == c.surface) << "surface " << k;
-        if (c.surface_mat) EXPECT_EQ(material_of(child(ground, 0)), c.surface_mat);
+        if (c.surface_mat) {
+            EXPECT_EQ(material_of(child(ground, 0)), c.surface_mat);
+        }
         for (auto& p : s->pushers) {
             EXPECT_EQ(p->get_component<MeshRenderer>()->enabled(), c.pusher_mesh);
             EXPECT_EQ(p->active_self(), c.pushers_active);

@@ -63,9 +63,13 @@ TEST(PlayerControllerPush, DrainsAndMovesByTheRulesOfEachKind) {
         EXPECT_NEAR(s.hero->count_dumbles, c.mass_after, 1e-5);
         EXPECT_NEAR(s.hero->mass_player->get_blend_shape_weight(0), c.weight, 1e-4);
         EXPECT_NEAR(s.box()->position().z - before.z, c.dz, 1e-5);
-        if (c.flag) EXPECT_TRUE(s.hero->*c.flag);
+        if (c.flag) {
+            EXPECT_TRUE(s.hero->*c.flag);
+        }
         EXPECT_EQ(log.count("pushing"), c.kind == C::IS_STILTS ? 1 : 0);
-        if (c.kind == C::IS_STILTS) EXPECT_FLOAT_EQ(s.box()->position().y, 5.0f);
+        if (c.kind == C::IS_STILTS) {
+            EXPECT_FLOAT_EQ(s.box()->position().y, 5.0f);
+        }
     }
 }
 

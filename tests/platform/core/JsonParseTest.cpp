@@ -63,7 +63,9 @@ bool agrees(const std::string& text) {
     }
     EXPECT_EQ(why, "") << text;
     EXPECT_TRUE(same(ours, lib)) << "in " << text;
-    if (took) EXPECT_TRUE(same(fast, lib)) << "in " << text;
+    if (took) {
+        EXPECT_TRUE(same(fast, lib)) << "in " << text;
+    }
     EXPECT_EQ(ours.dump(), lib.dump()) << text;
     return took;
 }

@@ -138,7 +138,9 @@ TEST(Routine, StoppingItsOwnOwnerFromInsideEndsItAfterTheStepItIsIn) {
         ASSERT_EQ(log.steps.size(), 2u);
         EXPECT_EQ(log.steps[0].first, "before");
         EXPECT_EQ(log.steps[1].first, way + " done");
-        if (way != "destroy") EXPECT_EQ(p->routine_count(), 0);
+        if (way != "destroy") {
+            EXPECT_EQ(p->routine_count(), 0);
+        }
         h.step_seconds(1.0);
         EXPECT_EQ(log.steps.size(), 2u);
     }

@@ -156,9 +156,10 @@ TEST_F(PhysicsWorldTest, EventsOfAStepAreSortedByPair) {
     ASSERT_EQ(events.size(), 5u);  // four trigger pairs and the box on the floor
     for (size_t i = 0; i < events.size(); ++i) {
         EXPECT_LT(events[i].id_a, events[i].id_b);
-        if (i > 0)
+        if (i > 0) {
             EXPECT_LT(std::make_pair(events[i - 1].id_a, events[i - 1].id_b),
                       std::make_pair(events[i].id_a, events[i].id_b));
+        }
     }
     EXPECT_EQ(events[0].id_a, world_floor_id);
     EXPECT_EQ(events[0].id_b, 2u);

@@ -64,7 +64,9 @@ TEST(DrawList, FillAmountChangesReachTheNextListAndEmptyFillsDrawNothing) {
         f.draw();
         const UiDrawItem* item = item_with_red(f.items, 0.1f);
         ASSERT_EQ(item != nullptr, c.drawn);
-        if (item) EXPECT_NEAR(item->rect.size().x, c.width, 0.01f);
+        if (item) {
+            EXPECT_NEAR(item->rect.size().x, c.width, 0.01f);
+        }
     }
 }
 
