@@ -193,7 +193,7 @@ private:
         uint64_t version = ~uint64_t(0);
         // The places of `at` whose behaviours could run the phase when `live` was built, for
         // the behaviours_ of `live_version` and the look-up epoch, enable count and start
-        // count then (see RunKey).
+        // count then (see run_phase).
         std::vector<uint32_t> live;
         uint64_t live_version = ~uint64_t(0);
         uint64_t live_epoch = 0, live_enables = 0, live_starts = 0;
